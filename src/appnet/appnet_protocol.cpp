@@ -20,14 +20,23 @@ std::string printable(std::string_view text) {
 
 }  // namespace
 
+const char* RowKindWord(TRowKind kind) {
+    for (const auto& [k, word] : kKinds)
+        if (k == kind) return word;
+    return "system";
+}
+
+std::optional<TRowKind> RowKindOfWord(std::string_view word) {
+    for (const auto& [k, w] : kKinds)
+        if (word == w) return k;
+    return std::nullopt;
+}
+
 std::string FormatAppNetAnswer(const std::string& instance, const std::vector<TTrafficRow>& rows) {
     std::ostringstream out;
     out << "VANTRIX-APPNET 1 " << printable(instance) << '\n';
     for (const TTrafficRow& r : rows) {
-        const char* kind = "system";
-        for (const auto& [k, word] : kKinds)
-            if (k == r.Kind) kind = word;
-        out << kind << ' ' << r.Totals.ReceivedBytes << ' ' << r.Totals.SentBytes << ' ' << r.Totals.ReceivedPackets
+        out << RowKindWord(r.Kind) << ' ' << r.Totals.ReceivedBytes << ' ' << r.Totals.SentBytes << ' ' << r.Totals.ReceivedPackets
             << ' ' << r.Totals.SentPackets << ' ' << printable(r.Id) << '\n';
         for (const std::string& path : r.Cgroups) out << "cgroup " << printable(path) << '\n';
     }
@@ -54,13 +63,9 @@ std::optional<TAppNetAnswer> ParseAppNetAnswer(std::string_view text) {
         if (!(fields >> word >> row.Totals.ReceivedBytes >> row.Totals.SentBytes >> row.Totals.ReceivedPackets >>
               row.Totals.SentPackets))
             return std::nullopt;
-        bool known = false;
-        for (const auto& [k, w] : kKinds)
-            if (word == w) {
-                row.Kind = k;
-                known = true;
-            }
-        if (!known) return std::nullopt;
+        const std::optional<TRowKind> kind = RowKindOfWord(word);
+        if (!kind) return std::nullopt;
+        row.Kind = *kind;
         fields.get();  // the blank before the id
         std::getline(fields, row.Id);
         answer.Rows.push_back(std::move(row));

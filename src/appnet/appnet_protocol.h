@@ -31,6 +31,10 @@ struct TAppNetAnswer {
     std::vector<TTrafficRow> Rows;
 };
 
+// The word a row's kind goes by ("app", "service", ...), and back.
+const char* RowKindWord(TRowKind kind);
+std::optional<TRowKind> RowKindOfWord(std::string_view word);
+
 std::string FormatAppNetAnswer(const std::string& instance, const std::vector<TTrafficRow>& rows);
 // Nothing when the text is no complete answer.
 std::optional<TAppNetAnswer> ParseAppNetAnswer(std::string_view text);

@@ -70,6 +70,8 @@ public:
 
     // How often the usage history is written (tests shorten it).
     static inline int UsageIntervalMs = TUsageRecorder::kIntervalMs;
+    // The per-application counter's socket (tests point it elsewhere).
+    static inline std::string AppNetSocket = kAppNetSocket;
     // Start-up work nobody needs at once (the usage history, the theme's
     // icon) waits this long, so that the window is up and painted first.
     static constexpr int kDeferredStartDelayMs = 500;

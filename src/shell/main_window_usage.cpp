@@ -20,6 +20,9 @@ void Twnd_vx_Main::createUsage() {
     }
     FUsage = new TUsageRecorder(UsageDatabasePathFor(LayoutStorage->FileName()),
                                 std::make_unique<TUsageCounterSource>(FLinks), {}, this);
+    // The applications' traffic goes into the history where the counter
+    // service answers; without it, the history keeps interfaces only.
+    FUsage->SetApplicationSource(CounterServiceSource(AppNetSocket));
     connect(FUsage, &TUsageRecorder::Problem, this, [this](const QString& message) { notify(message, true); });
     connect(FUsage, &TUsageRecorder::AllowanceReached, this,
             [this](const QString& name, int percent, quint64 used, quint64 allowance) {
@@ -58,7 +61,7 @@ TUsageWindow* Twnd_vx_Main::ShowUsage(const QString& interfaceName) {
 }
 
 TApplicationsWindow* Twnd_vx_Main::ShowApplications() {
-    if (!FApplicationsWindow) FApplicationsWindow = new TApplicationsWindow(this);
+    if (!FApplicationsWindow) FApplicationsWindow = new TApplicationsWindow(this, [] { return AskAppNet(AppNetSocket); });
     FApplicationsWindow->show();
     FApplicationsWindow->raise();
     FApplicationsWindow->activateWindow();

@@ -83,6 +83,7 @@ bool TUsageRecorder::ensureOpen() {
         return false;
     }
     if (!FStore.MovedAsideTo().empty()) emit Problem(QString::fromStdString(FStore.Problem()));
+    FAppAccountant.reset();  // the baselines of the history now open count
     // A fresh start of the history keeps what this run counted so far.
     if (!FAccountant) {
         FAccountant.emplace(FSource->BootId(), FStore.Baselines(FSource->BootId()));
@@ -100,14 +101,25 @@ void TUsageRecorder::Record() {
         return;
     }
     if (FSource->Read(FReadings)) FAccountant->Account(FReadings, Today());
-    if (!FAccountant->HasPending()) return;
-    if (!FStore.Commit(FAccountant->Pending())) {  // kept for the next try
+    // The applications' totals are read only while the history is open:
+    // the counter keeps them, so a later reading books what was missed.
+    if (FAppSource) {
+        if (!FAppAccountant) FAppAccountant.emplace(FStore.AppBaselines());
+        if (const std::optional<TAppUsageAnswer> answer = FAppSource())
+            FAppAccountant->Account(answer->Instance, answer->Readings, Today());
+    }
+    const bool appsPending = FAppAccountant && !FAppAccountant->Pending().Empty();
+    if (!FAccountant->HasPending() && !appsPending) return;
+    TUsageBatch batch = FAccountant->Pending();
+    if (appsPending) batch.Applications = FAppAccountant->Pending();
+    if (!FStore.Commit(batch)) {  // kept for the next try
         problem(tr("The usage history %1 could not be written: %2. Vantrix tries again every minute.")
                     .arg(QString::fromStdString(FPath), QString::fromStdString(FStore.Problem())));
         return;
     }
     FReported = false;
     FAccountant->Committed();
+    if (FAppAccountant) FAppAccountant->Committed();
     checkAllowances();
     emit Recorded();
 }

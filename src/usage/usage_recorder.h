@@ -1,7 +1,8 @@
 #pragma once
 
 // Keeps the usage history while the program runs: every interval it reads
-// all interfaces' counters, books the differences on today's local date,
+// all interfaces' counters (and, given a source, the applications'
+// totals), books the differences on today's local date,
 // writes them in one transaction, and announces allowances crossed (80 %
 // and 100 %, once each per billing period). Also at Flush (the program's
 // end).
@@ -20,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+#include "usage/app_usage_accountant.h"
+#include "usage/app_usage_source.h"
 #include "usage/counter_source.h"
 #include "usage/usage_accountant.h"
 #include "usage/usage_store.h"
@@ -35,6 +38,10 @@ public:
     explicit TUsageRecorder(std::string databasePath, std::unique_ptr<TUsageCounterSource> source = nullptr,
                             std::function<std::time_t()> now = {}, QObject* parent = nullptr);
     ~TUsageRecorder() override;
+
+    // Where the applications' totals come from (none by default: the
+    // history then keeps interfaces only).
+    void SetApplicationSource(TAppUsageSource source) { FAppSource = std::move(source); }
 
     // Opens the history and takes the first reading (catching up on traffic
     // while the program was closed), then records every interval.
@@ -71,6 +78,8 @@ private:
     std::function<std::time_t()> FNow;
     TUsageStore FStore;
     std::optional<TUsageAccountant> FAccountant;
+    TAppUsageSource FAppSource;
+    std::optional<TAppUsageAccountant> FAppAccountant;  // made from the open history's baselines
     std::vector<TUsageReading> FReadings;
     QTimer FTimer;
     int FLock = -1;          // the writer's lock file, held while recording

@@ -54,12 +54,41 @@ struct TUsageBaseline {
     TUsageBytes Counters;
 };
 
+// An application's traffic as the per-application counter gave it: its
+// totals since the counter's instance started. Key is the row's kind and
+// id ("app:org.example.Editor", "service:cups.service", "other-users:").
+struct TAppUsageReading {
+    std::string Key;
+    std::string Name;  // for people: the desktop entry's name, or the unit
+    TUsageBytes Totals;
+};
+
+// The totals last booked of an application, with the counter instance
+// they were counted by: a later reading of the same instance books the
+// difference, one of another instance (counting from its own start) books
+// its totals whole.
+struct TAppUsageBaseline {
+    std::string Key;
+    std::string Instance;
+    TUsageBytes Totals;
+};
+
+// What a write adds for the applications: bytes per key and day, names
+// and baselines.
+struct TAppUsageBatch {
+    std::map<std::pair<std::string, int>, TUsageBytes> Increments;
+    std::map<std::string, std::string> Names;
+    std::vector<TAppUsageBaseline> Baselines;
+    bool Empty() const { return Increments.empty() && Baselines.empty(); }
+};
+
 // What a write adds: bytes per interface key and day, the interfaces'
-// current names and their baselines.
+// current names and their baselines; and the applications' part.
 struct TUsageBatch {
     std::map<std::pair<std::string, int>, TUsageBytes> Increments;
     std::map<std::string, std::string> Names;
     std::vector<TUsageBaseline> Baselines;
+    TAppUsageBatch Applications;
 };
 
 // An interface of the history, with its monthly allowance (0: none).
@@ -72,6 +101,13 @@ struct TUsageInterface {
     // The billing period start (yyyymmdd) and percentage last announced.
     int NotifiedPeriod = 0;
     int NotifiedLevel = 0;
+};
+
+// An application's traffic over a span of days.
+struct TAppUsage {
+    std::string Key;
+    std::string Name;
+    TUsageBytes Bytes;
 };
 
 struct TDayUsage {

@@ -99,6 +99,16 @@ constexpr const char* kSchema =
     "CREATE TABLE baselines(interface_id INTEGER PRIMARY KEY REFERENCES interfaces(id), ifindex INTEGER NOT NULL,"
     " boot_id TEXT NOT NULL, received INTEGER NOT NULL, sent INTEGER NOT NULL);";
 
+// Added in version 2: traffic per application and day, with the totals
+// last booked of each application and the counter instance that counted
+// them.
+constexpr const char* kApplicationsSchema =
+    "CREATE TABLE applications(id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, name TEXT NOT NULL);"
+    "CREATE TABLE app_daily(application_id INTEGER NOT NULL REFERENCES applications(id), day INTEGER NOT NULL,"
+    " received INTEGER NOT NULL, sent INTEGER NOT NULL, PRIMARY KEY(application_id, day)) WITHOUT ROWID;"
+    "CREATE TABLE app_baselines(application_id INTEGER PRIMARY KEY REFERENCES applications(id),"
+    " instance TEXT NOT NULL, received INTEGER NOT NULL, sent INTEGER NOT NULL);";
+
 bool isDamage(int code) {
     code &= 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
@@ -122,6 +132,7 @@ void TUsageStore::Close() {
     if (FDb) sqlite3_close_v2(FDb);
     FDb = nullptr;
     FIds.clear();
+    FAppIds.clear();
 }
 
 void TUsageStore::noteError(int code) {
@@ -226,17 +237,33 @@ bool TUsageStore::prepareSchema() {
         if (!schema.row()) return false;
     }
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL")) return false;
-    if (version == 0) {
-        if (!exec("BEGIN IMMEDIATE")) return false;
-        if (!exec(kSchema) || !exec("PRAGMA user_version=1") || !exec("COMMIT")) {
-            exec("ROLLBACK");
-            return false;
-        }
-    }
+    if (version < kSchemaVersion && !upgradeSchema()) return false;
     // Every write looks at the interfaces with an allowance: found through
     // this index, not by reading every interface ever seen. (An index
     // changes nothing an earlier version reads.)
     return exec("CREATE INDEX IF NOT EXISTS interfaces_with_allowance ON interfaces(id) WHERE allowance_gb > 0");
+}
+
+// Brings an older file (or a new, empty one) to this version in one
+// transaction: every earlier table and row stays as it is.
+bool TUsageStore::upgradeSchema() {
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    std::int64_t version = -1;
+    {
+        // Read again under the lock: another program may have upgraded it.
+        Statement read(*this, "PRAGMA user_version");
+        if (read.row()) version = read.integer(0);
+    }
+    bool good = version >= 0;
+    if (good && version == 0) good = exec(kSchema);
+    if (good && version <= 1) good = exec(kApplicationsSchema);
+    if (good && version < kSchemaVersion)
+        good = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
+    if (good && exec("COMMIT")) return true;
+    const std::string why = FProblem;
+    exec("ROLLBACK");
+    FProblem = why;
+    return false;
 }
 
 bool TUsageStore::moveAside() {
@@ -257,16 +284,58 @@ bool TUsageStore::moveAside() {
     return true;
 }
 
-std::int64_t TUsageStore::interfaceId(const std::string& key, const std::string& name) {
-    if (const auto known = FIds.find(key); known != FIds.end() && known->second.second == name) return known->second.first;
-    Statement upsert(*this,
-                     "INSERT INTO interfaces(key, name) VALUES(?1, ?2) "
-                     "ON CONFLICT(key) DO UPDATE SET name = excluded.name WHERE name <> excluded.name");
+// The id of a key in `table` (interfaces or applications), made when new,
+// its name updated when it changed.
+std::int64_t TUsageStore::rowId(const char* table, TIds& ids, const std::string& key, const std::string& name) {
+    if (const auto known = ids.find(key); known != ids.end() && known->second.second == name) return known->second.first;
+    Statement upsert(*this, (std::string("INSERT INTO ") + table +
+                             "(key, name) VALUES(?1, ?2) "
+                             "ON CONFLICT(key) DO UPDATE SET name = excluded.name WHERE name <> excluded.name")
+                                .c_str());
     if (!upsert.bind(1, key).bind(2, name).run()) return 0;
-    Statement find(*this, "SELECT id FROM interfaces WHERE key = ?1");
+    Statement find(*this, (std::string("SELECT id FROM ") + table + " WHERE key = ?1").c_str());
     const std::int64_t id = find.bind(1, key).row() ? find.integer(0) : 0;
-    if (id) FIds[key] = {id, name};
+    if (id) ids[key] = {id, name};
     return id;
+}
+
+bool TUsageStore::commitApplications(const TAppUsageBatch& batch) {
+    std::map<std::string, std::int64_t> ids;
+    bool good = true;
+    for (const auto& [key, name] : batch.Names) {
+        const std::int64_t id = rowId("applications", FAppIds, key, name);
+        good = good && id != 0;
+        ids[key] = id;
+    }
+    auto idOf = [&ids](const std::string& key) {
+        const auto it = ids.find(key);
+        return it == ids.end() ? 0 : it->second;
+    };
+    Statement add(*this,
+                  "INSERT INTO app_daily(application_id, day, received, sent) VALUES(?1, ?2, ?3, ?4) "
+                  "ON CONFLICT(application_id, day) DO UPDATE SET received = received + excluded.received, "
+                  "sent = sent + excluded.sent");
+    for (const auto& [at, bytes] : batch.Increments) {
+        const std::int64_t id = idOf(at.first);
+        good = good && id != 0 &&
+               add.bind(1, id)
+                   .bind(2, std::int64_t{at.second})
+                   .bind(3, static_cast<std::int64_t>(bytes.Received))
+                   .bind(4, static_cast<std::int64_t>(bytes.Sent))
+                   .run();
+    }
+    Statement base(*this,
+                   "INSERT OR REPLACE INTO app_baselines(application_id, instance, received, sent) VALUES(?1, ?2, ?3, ?4)");
+    for (const TAppUsageBaseline& b : batch.Baselines) {
+        const std::int64_t id = idOf(b.Key);
+        good = good && id != 0 &&
+               base.bind(1, id)
+                   .bind(2, b.Instance)
+                   .bind(3, static_cast<std::int64_t>(b.Totals.Received))
+                   .bind(4, static_cast<std::int64_t>(b.Totals.Sent))
+                   .run();
+    }
+    return good;
 }
 
 bool TUsageStore::Commit(const TUsageBatch& batch) {
@@ -274,7 +343,7 @@ bool TUsageStore::Commit(const TUsageBatch& batch) {
     std::map<std::string, std::int64_t> ids;
     bool good = true;
     for (const auto& [key, name] : batch.Names) {
-        const std::int64_t id = interfaceId(key, name);
+        const std::int64_t id = rowId("interfaces", FIds, key, name);
         good = good && id != 0;
         ids[key] = id;
     }
@@ -308,11 +377,13 @@ bool TUsageStore::Commit(const TUsageBatch& batch) {
                    .bind(5, static_cast<std::int64_t>(b.Counters.Sent))
                    .run();
     }
+    good = good && commitApplications(batch.Applications);
     if (good && exec("COMMIT")) return true;
     const std::string why = FProblem;  // not the rollback's own complaint
     exec("ROLLBACK");
     FProblem = why;
     FIds.clear();  // ids made in the rolled-back transaction are gone
+    FAppIds.clear();
     return false;
 }
 
@@ -408,6 +479,36 @@ void TUsageStore::forEachDay(void (*row)(void*, const std::string&, int, const T
                 "SELECT i.name, d.day, d.received, d.sent FROM daily d JOIN interfaces i ON i.id = d.interface_id "
                 "ORDER BY i.name COLLATE NOCASE, i.id, d.day");
     while (q.row()) row(context, q.text(0), static_cast<int>(q.integer(1)), {q.bytes(2), q.bytes(3)});
+}
+
+std::vector<TAppUsageBaseline> TUsageStore::AppBaselines() {
+    std::vector<TAppUsageBaseline> out;
+    if (!FDb) return out;
+    Statement q(*this,
+                "SELECT a.key, b.instance, b.received, b.sent FROM app_baselines b "
+                "JOIN applications a ON a.id = b.application_id");
+    while (q.row()) out.push_back({q.text(0), q.text(1), {q.bytes(2), q.bytes(3)}});
+    return out;
+}
+
+std::vector<TAppUsage> TUsageStore::Applications(int from, int to) {
+    std::vector<TAppUsage> out;
+    if (!FDb) return out;
+    Statement q(*this,
+                "SELECT a.key, a.name, sum(d.received), sum(d.sent) FROM app_daily d "
+                "JOIN applications a ON a.id = d.application_id WHERE d.day >= ?1 AND d.day < ?2 "
+                "GROUP BY a.id ORDER BY sum(d.received) + sum(d.sent) DESC, a.name COLLATE NOCASE, a.id");
+    q.bind(1, std::int64_t{from}).bind(2, std::int64_t{to});
+    while (q.row()) out.push_back({q.text(0), q.text(1), {q.bytes(2), q.bytes(3)}});
+    return out;
+}
+
+void TUsageStore::forEachAppDay(void (*row)(void*, const TAppUsage&, int), void* context) {
+    if (!FDb) return;
+    Statement q(*this,
+                "SELECT a.key, a.name, d.day, d.received, d.sent FROM app_daily d "
+                "JOIN applications a ON a.id = d.application_id ORDER BY a.name COLLATE NOCASE, a.id, d.day");
+    while (q.row()) row(context, {q.text(0), q.text(1), {q.bytes(3), q.bytes(4)}}, static_cast<int>(q.integer(2)));
 }
 
 }  // namespace vx

@@ -3,7 +3,8 @@
 // The usage history on disk: an SQLite database (write-ahead log) beside
 // the settings file. One row per interface and local day with the bytes
 // received and sent; the interfaces with their allowances; the last
-// counters seen of each. A database that cannot be read is moved aside
+// counters seen of each. The same per application and day, with the
+// totals last booked of each application. A database that cannot be read is moved aside
 // with a timestamp and a fresh one started; one written by a newer version
 // is left alone and nothing is recorded.
 
@@ -19,7 +20,7 @@ namespace vx {
 
 class TUsageStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     TUsageStore();
     ~TUsageStore();
@@ -69,6 +70,15 @@ public:
     template <typename Row>
     void ForEachDay(Row row);
 
+    // The applications' last booked totals.
+    std::vector<TAppUsageBaseline> AppBaselines();
+    // Each application's traffic over the days in [from, to), the most first.
+    std::vector<TAppUsage> Applications(int from, int to);
+    // Every application's rows: the application (its bytes that day), day;
+    // by name, then day.
+    template <typename Row>
+    void ForEachAppDay(Row row);
+
 private:
     class Statement;
     bool openFile();
@@ -77,13 +87,18 @@ private:
     bool moveAside();
     void removeLogsOfFailedOpen(bool walExisted, bool shmExisted);
     void noteError(int code);
-    std::int64_t interfaceId(const std::string& key, const std::string& name);
+    using TIds = std::map<std::string, std::pair<std::int64_t, std::string>>;
+    bool upgradeSchema();
+    std::int64_t rowId(const char* table, TIds& ids, const std::string& key, const std::string& name);
+    bool commitApplications(const TAppUsageBatch& batch);
+    void forEachAppDay(void (*row)(void*, const TAppUsage&, int), void* context);
     std::vector<TUsageInterface> interfaces(const char* tail, std::optional<std::int64_t> id = std::nullopt);
     void forEachDay(void (*row)(void*, const std::string&, int, const TUsageBytes&), void* context);
 
     // Interface ids by key, with the name last written, so that a write
     // touches the interfaces table only for new or renamed interfaces.
-    std::map<std::string, std::pair<std::int64_t, std::string>> FIds;
+    TIds FIds;
+    TIds FAppIds;  // the same for applications
     sqlite3* FDb = nullptr;
     std::string FPath;
     std::string FProblem;
@@ -98,6 +113,11 @@ void TUsageStore::ForEachDay(Row row) {
             (*static_cast<Row*>(context))(name, day, bytes);
         },
         &row);
+}
+
+template <typename Row>
+void TUsageStore::ForEachAppDay(Row row) {
+    forEachAppDay([](void* context, const TAppUsage& app, int day) { (*static_cast<Row*>(context))(app, day); }, &row);
 }
 
 }  // namespace vx

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <sstream>
 
 #include "support/temp_dir.h"
 #include "support/fake_link_source.h"
+#include "usage/usage_csv.h"
 #include "usage/usage_day.h"
 #include "usage/usage_recorder.h"
 
@@ -121,6 +123,76 @@ TEST_F(UsageRecorderTest, RemoteInterfacesAreKeptByHostAndDevice) {
         r->Record();
         EXPECT_EQ(usedBy(*r, "remote:NAS/eth0").second, (TUsageBytes{341, 35}));
     }
+}
+
+TEST_F(UsageRecorderTest, ApplicationsAreBookedOnceAcrossRestartsOfEither) {
+    // The counter service as the recorder sees it: its instance and the
+    // browser's totals, or no answer at all.
+    struct TCounter {
+        std::string Instance = "i1";
+        TUsageBytes Browser;
+        bool Answers = true;
+    };
+    auto counter = std::make_shared<TCounter>();
+    const auto attach = [counter](TUsageRecorder& r) {
+        r.SetApplicationSource([counter]() -> std::optional<TAppUsageAnswer> {
+            if (!counter->Answers) return std::nullopt;
+            return TAppUsageAnswer{counter->Instance, {{"app:org.example.Browser", "Browser", counter->Browser},
+                                                      {"other-users:", "Other users", {7, 7}}}};
+        });
+    };
+    const auto browserOn = [](TUsageRecorder& r, int day) {
+        for (const TAppUsage& a : r.Store().Applications(day, AddDays(day, 1)))
+            if (a.Key == "app:org.example.Browser") return a.Bytes;
+        return TUsageBytes{};
+    };
+    counter->Browser = {1000, 100};  // counted before this run began
+    {
+        auto r = recorder();
+        attach(*r);
+        r->Start(3600000);
+        EXPECT_EQ(browserOn(*r, 20261210), (TUsageBytes{1000, 100}));
+        counter->Answers = false;  // the service is away a while...
+        counter->Browser = {1500, 150};
+        r->Record();
+        EXPECT_EQ(browserOn(*r, 20261210), (TUsageBytes{1000, 100}));
+        counter->Answers = true;  // ...and what it counted meanwhile is booked at its return
+        FNow += 12 * 3600;  // past midnight
+        r->Record();
+        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{500, 50}));
+        r->Flush();
+    }
+    // Vantrix restarted, the service ran on: only what came since.
+    counter->Browser = {1600, 150};
+    {
+        auto r = recorder();
+        attach(*r);
+        r->Start(3600000);
+        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{600, 50}));
+        // The service restarted: it counts from zero, all of it new.
+        counter->Instance = "i2";
+        counter->Browser = {20, 2};
+        r->Record();
+        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{620, 52}));
+        const auto all = r->Store().Applications(0, 99991231);
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[1].Key, "other-users:");
+        EXPECT_EQ(all[1].Bytes, (TUsageBytes{14, 14}));  // 7 of each instance
+        std::ostringstream csv;
+        WriteAppUsageCsv(r->Store(), csv);
+        EXPECT_EQ(csv.str(),
+                  "application,key,date,received_bytes,sent_bytes\n"
+                  "Browser,app:org.example.Browser,2026-12-10,1000,100\n"
+                  "Browser,app:org.example.Browser,2026-12-11,620,52\n"
+                  "Other users,other-users:,2026-12-10,7,7\n"
+                  "Other users,other-users:,2026-12-11,7,7\n");
+    }
+    // Without a source the history keeps interfaces only, and says nothing.
+    auto r = recorder();
+    QSignalSpy problems(r.get(), &TUsageRecorder::Problem);
+    r->Start(3600000);
+    EXPECT_EQ(problems.count(), 0);
+    EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{620, 52}));
 }
 
 TEST_F(UsageRecorderTest, AllowanceWarnsOnceAt80AndOnceAt100PerPeriod) {

@@ -188,5 +188,108 @@ TEST_F(UsageStoreTest, NewerHistoriesAndUnopenablePathsAreLeftAlone) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
+// A history as version 1 left it: its tables exactly, and rows in each.
+void writeVersionOneHistory(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* sql =
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE interfaces(id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, name TEXT NOT NULL,"
+        " allowance_gb REAL NOT NULL DEFAULT 0, billing_day INTEGER NOT NULL DEFAULT 1,"
+        " notified_period INTEGER NOT NULL DEFAULT 0, notified_level INTEGER NOT NULL DEFAULT 0);"
+        "CREATE TABLE daily(interface_id INTEGER NOT NULL REFERENCES interfaces(id), day INTEGER NOT NULL,"
+        " received INTEGER NOT NULL, sent INTEGER NOT NULL, PRIMARY KEY(interface_id, day)) WITHOUT ROWID;"
+        "CREATE TABLE baselines(interface_id INTEGER PRIMARY KEY REFERENCES interfaces(id), ifindex INTEGER NOT NULL,"
+        " boot_id TEXT NOT NULL, received INTEGER NOT NULL, sent INTEGER NOT NULL);"
+        "CREATE INDEX interfaces_with_allowance ON interfaces(id) WHERE allowance_gb > 0;"
+        "INSERT INTO interfaces VALUES(1, 'hw:00:16:3e:00:00:01', 'eth0', 50, 15, 20261115, 80);"
+        "INSERT INTO interfaces VALUES(2, 'name:wg0', 'wg0', 0, 1, 0, 0);"
+        "INSERT INTO daily VALUES(1, 20261130, 1000, 100), (1, 20261201, 2000, 200), (2, 20261201, 9223372036854775807, 5);"
+        "INSERT INTO baselines VALUES(1, 2, 'boot-1', 123456, 7890);"
+        "PRAGMA user_version=1;";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::int64_t userVersion(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr);
+    const std::int64_t v = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return v;
+}
+
+TEST_F(UsageStoreTest, AVersionOneHistoryGainsApplicationsAndKeepsEveryRow) {
+    fs::create_directories(dir_.path() / "cfg");
+    writeVersionOneHistory(path());
+    {
+        TUsageStore store;
+        ASSERT_TRUE(store.Open(path())) << store.Problem();
+        EXPECT_TRUE(filesLike(".damaged-").empty());
+        const auto interfaces = store.Interfaces();
+        ASSERT_EQ(interfaces.size(), 2u);
+        EXPECT_EQ(interfaces[0].Key, "hw:00:16:3e:00:00:01");
+        EXPECT_EQ(interfaces[0].AllowanceGB, 50);
+        EXPECT_EQ(interfaces[0].BillingDay, 15);
+        EXPECT_EQ(interfaces[0].NotifiedLevel, 80);
+        EXPECT_EQ(store.Sum(1, 0, 99999999), (TUsageBytes{3000, 300}));
+        EXPECT_EQ(store.Sum(2, 0, 99999999).Received, 9223372036854775807u);
+        const auto baselines = store.Baselines("boot-1");
+        ASSERT_EQ(baselines.size(), 1u);
+        EXPECT_EQ(baselines[0].Counters, (TUsageBytes{123456, 7890}));
+        EXPECT_EQ(baselines[0].Index, 2u);
+        // The new tables take rows, in the same transaction as the interfaces'.
+        TUsageBatch batch = batchOf("hw:00:16:3e:00:00:01", "eth0", 20261202, 10, 1);
+        batch.Applications.Names["app:org.example.Browser"] = "Browser";
+        batch.Applications.Increments[{"app:org.example.Browser", 20261202}] = {8, 1};
+        batch.Applications.Baselines.push_back({"app:org.example.Browser", "instance-1", {8, 1}});
+        ASSERT_TRUE(store.Commit(batch)) << store.Problem();
+    }
+    EXPECT_EQ(userVersion(path()), TUsageStore::kSchemaVersion);
+    TUsageStore store;
+    ASSERT_TRUE(store.Open(path())) << store.Problem();
+    EXPECT_EQ(store.Sum(1, 0, 99999999), (TUsageBytes{3010, 301}));
+    const auto apps = store.Applications(20261202, 20261203);
+    ASSERT_EQ(apps.size(), 1u);
+    EXPECT_EQ(apps[0].Name, "Browser");
+    EXPECT_EQ(apps[0].Bytes, (TUsageBytes{8, 1}));
+    ASSERT_EQ(store.AppBaselines().size(), 1u);
+    EXPECT_EQ(store.AppBaselines()[0].Instance, "instance-1");
+}
+
+TEST_F(UsageStoreTest, ApplicationsAddUpPerDayAndComeMostFirst) {
+    TUsageStore store;
+    ASSERT_TRUE(store.Open(path()));
+    auto add = [&store](const std::string& key, const std::string& name, int day, TUsageBytes bytes) {
+        TUsageBatch b;
+        b.Applications.Names[key] = name;
+        b.Applications.Increments[{key, day}] = bytes;
+        b.Applications.Baselines.push_back({key, "i", bytes});
+        return store.Commit(b);
+    };
+    ASSERT_TRUE(add("app:editor", "Editor", 20261209, {100, 0}));
+    ASSERT_TRUE(add("app:browser", "Browser", 20261209, {50, 10}));
+    ASSERT_TRUE(add("app:browser", "Web Browser", 20261210, {500, 50}));  // renamed: one application
+    ASSERT_TRUE(add("service:cups.service", "cups.service", 20261210, {1, 1}));
+    ASSERT_TRUE(add("app:editor", "Editor", 20261210, {10, 0}));
+
+    const auto day = store.Applications(20261210, 20261211);
+    ASSERT_EQ(day.size(), 3u);
+    EXPECT_EQ(day[0].Key, "app:browser");
+    EXPECT_EQ(day[0].Name, "Web Browser");
+    EXPECT_EQ(day[1].Key, "app:editor");
+    EXPECT_EQ(day[2].Bytes, (TUsageBytes{1, 1}));
+    const auto both = store.Applications(20261209, 20261211);
+    EXPECT_EQ(both[0].Bytes, (TUsageBytes{550, 60}));
+    EXPECT_EQ(both[1].Bytes, (TUsageBytes{110, 0}));
+    EXPECT_TRUE(store.Applications(20261211, 20261212).empty());
+    int rows = 0;
+    store.ForEachAppDay([&rows](const TAppUsage&, int) { ++rows; });
+    EXPECT_EQ(rows, 5);
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,0 +1,106 @@
+// Booking the per-application counter's totals: differences within one
+// counter instance, whole totals from a new one, never twice.
+#include <gtest/gtest.h>
+
+#include "appnet/appnet_protocol.h"
+#include "usage/app_usage_accountant.h"
+#include "usage/app_usage_source.h"
+
+namespace vx {
+namespace {
+
+struct TStep {
+    std::string Instance;
+    std::uint64_t Received, Sent;  // the browser's totals as the counter says
+    int Day;
+    TUsageBytes Booked;            // what this step adds on its day
+};
+
+struct TCase {
+    const char* Name;
+    std::vector<TAppUsageBaseline> Stored;
+    std::vector<TStep> Steps;
+};
+
+TEST(AppUsageAccountantTest, BooksWhatEachReadingAdds) {
+    const std::string key = "app:org.example.Browser";
+    const TCase cases[] = {
+        {"a first reading books what the counter counted since it started",
+         {},
+         {{"i1", 1000, 100, 20261210, {1000, 100}}, {"i1", 1500, 150, 20261210, {500, 50}}}},
+        {"the same instance as the last run continues from its stored totals",
+         {{key, "i1", {1000, 100}}},
+         {{"i1", 1200, 100, 20261210, {200, 0}}}},
+        {"a counter started anew counts from zero: its totals are new",
+         {{key, "i1", {1000, 100}}},
+         {{"i2", 300, 30, 20261210, {300, 30}}, {"i2", 400, 30, 20261210, {100, 0}}}},
+        {"an unchanged reading books nothing; readings after midnight book on the new day",
+         {},
+         {{"i1", 10, 10, 20261210, {10, 10}}, {"i1", 10, 10, 20261210, {}}, {"i1", 25, 10, 20261211, {15, 0}}}},
+        {"totals that went down are a new start, never a negative",
+         {},
+         {{"i1", 500, 50, 20261210, {500, 50}}, {"i1", 400, 60, 20261210, {0, 10}}, {"i1", 450, 60, 20261210, {50, 0}}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAppUsageAccountant accountant(c.Stored);
+        for (std::size_t i = 0; i < c.Steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TStep& s = c.Steps[i];
+            accountant.Account(s.Instance, {{key, "Browser", {s.Received, s.Sent}}}, s.Day);
+            const TAppUsageBatch& pending = accountant.Pending();
+            const auto booked = pending.Increments.find({key, s.Day});
+            EXPECT_EQ(booked == pending.Increments.end() ? TUsageBytes{} : booked->second, s.Booked);
+            // Whatever changed is kept as the new baseline, once.
+            if (s.Booked.Total() > 0) {
+                ASSERT_EQ(pending.Baselines.size(), 1u);
+                EXPECT_EQ(pending.Baselines[0].Instance, s.Instance);
+                EXPECT_EQ(pending.Baselines[0].Totals, (TUsageBytes{s.Received, s.Sent}));
+            }
+            accountant.Committed();
+        }
+    }
+}
+
+TEST(AppUsageAccountantTest, UnwrittenReadingsAddUpInOneBatch) {
+    TAppUsageAccountant accountant({});
+    accountant.Account("i1", {{"app:a", "A", {10, 1}}, {"system:", "", {5, 5}}}, 20261210);
+    accountant.Account("i1", {{"app:a", "A", {30, 2}}, {"system:", "", {5, 5}}}, 20261210);
+    const TAppUsageBatch& pending = accountant.Pending();
+    EXPECT_EQ((pending.Increments.at({"app:a", 20261210})), (TUsageBytes{30, 2}));
+    EXPECT_EQ((pending.Increments.at({"system:", 20261210})), (TUsageBytes{5, 5}));
+    ASSERT_EQ(pending.Baselines.size(), 2u);
+    for (const TAppUsageBaseline& b : pending.Baselines)
+        if (b.Key == "app:a") EXPECT_EQ(b.Totals, (TUsageBytes{30, 2}));
+}
+
+TEST(AppUsageSourceTest, RowsAreKeyedByKindAndNamedForPeople) {
+    TAppNetAnswer answer{"i1",
+                         {{TRowKind::Application, "org.example.Browser", {10, 20, 1, 2}, {}},
+                          {TRowKind::Application, "no-entry", {1, 1, 1, 1}, {}},
+                          {TRowKind::SystemService, "cups.service", {3, 4, 1, 1}, {}},
+                          {TRowKind::OtherUsers, "", {5, 6, 1, 1}, {}}}};
+    const auto readings = AppUsageReadingsOf(
+        answer, [](const std::string& id) { return id == "org.example.Browser" ? std::string("Browser") : std::string(); });
+    ASSERT_EQ(readings.size(), 4u);
+    EXPECT_EQ(readings[0].Key, "app:org.example.Browser");
+    EXPECT_EQ(readings[0].Name, "Browser");
+    EXPECT_EQ(readings[0].Totals, (TUsageBytes{10, 20}));
+    EXPECT_EQ(readings[1].Name, "no-entry");
+    EXPECT_EQ(readings[2].Key, "service:cups.service");
+    EXPECT_EQ(readings[2].Name, "cups.service");
+    EXPECT_EQ(readings[3].Key, "other-users:");
+    EXPECT_EQ(readings[3].Name, "Other users");
+    for (const TAppUsageReading& r : readings) {
+        const auto parts = AppUsageKeyParts(r.Key);
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(AppUsageKey(parts->first, parts->second), r.Key);
+    }
+    EXPECT_FALSE(AppUsageKeyParts("nonsense"));
+    EXPECT_FALSE(AppUsageKeyParts("printer:x"));
+    // An id may hold a colon of its own.
+    EXPECT_EQ(AppUsageKeyParts("app:a:b")->second, "a:b");
+}
+
+}  // namespace
+}  // namespace vx
