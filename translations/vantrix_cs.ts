@@ -78,6 +78,41 @@
     </message>
 </context>
 <context>
+    <name>vx::TAppUsagePane</name>
+    <message>
+        <source>P&amp;eriod:</source>
+        <translation>&amp;Období:</translation>
+    </message>
+    <message>
+        <source>Traffic per application in the period</source>
+        <translation>Provoz podle aplikací v období</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Aplikace</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Stahování</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Odesílání</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Celkem</translation>
+    </message>
+    <message>
+        <source>No traffic per application was recorded in this period. It is recorded while Vantrix runs and its counter service answers (see View &gt; Traffic by Application).</source>
+        <translation>V tomto období nebyl zaznamenán žádný provoz podle aplikací. Zaznamenává se, když Vantrix běží a jeho počítací služba odpovídá (viz Zobrazit &gt; Provoz podle programů).</translation>
+    </message>
+    <message>
+        <source>The %1 that used the most</source>
+        <translation>%1 s největší spotřebou</translation>
+    </message>
+</context>
+<context>
     <name>vx::TApplicationsWindow</name>
     <message>
         <source>Applications</source>
@@ -399,6 +434,26 @@ Odesílání: %3</translation>
     <message>
         <source>CSV files (*.csv);;All files (*)</source>
         <translation>Soubory CSV (*.csv);;Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>I&amp;nterfaces</source>
+        <translation>Ro&amp;zhraní</translation>
+    </message>
+    <message>
+        <source>A&amp;pplications</source>
+        <translation>&amp;Aplikace</translation>
+    </message>
+    <message>
+        <source>Export &amp;Applications...</source>
+        <translation>E&amp;xportovat aplikace...</translation>
+    </message>
+    <message>
+        <source>Every application&apos;s daily traffic as a CSV file</source>
+        <translation>Denní provoz každé aplikace jako soubor CSV</translation>
+    </message>
+    <message>
+        <source>Export applications&apos; usage</source>
+        <translation>Export využití aplikací</translation>
     </message>
 </context>
 <context>

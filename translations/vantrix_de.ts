@@ -78,6 +78,41 @@
     </message>
 </context>
 <context>
+    <name>vx::TAppUsagePane</name>
+    <message>
+        <source>P&amp;eriod:</source>
+        <translation>&amp;Zeitraum:</translation>
+    </message>
+    <message>
+        <source>Traffic per application in the period</source>
+        <translation>Datenverkehr je Anwendung im Zeitraum</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Anwendung</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>No traffic per application was recorded in this period. It is recorded while Vantrix runs and its counter service answers (see View &gt; Traffic by Application).</source>
+        <translation>In diesem Zeitraum wurde kein Datenverkehr je Anwendung aufgezeichnet. Er wird aufgezeichnet, während Vantrix läuft und sein Zähldienst antwortet (siehe Ansicht &gt; Datenverkehr je Programm).</translation>
+    </message>
+    <message>
+        <source>The %1 that used the most</source>
+        <translation>Die %1 mit dem meisten Verbrauch</translation>
+    </message>
+</context>
+<context>
     <name>vx::TApplicationsWindow</name>
     <message>
         <source>Applications</source>
@@ -399,6 +434,26 @@ Upload: %3</translation>
     <message>
         <source>CSV files (*.csv);;All files (*)</source>
         <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>I&amp;nterfaces</source>
+        <translation>Sc&amp;hnittstellen</translation>
+    </message>
+    <message>
+        <source>A&amp;pplications</source>
+        <translation>&amp;Anwendungen</translation>
+    </message>
+    <message>
+        <source>Export &amp;Applications...</source>
+        <translation>Anwendungen e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>Every application&apos;s daily traffic as a CSV file</source>
+        <translation>Der tägliche Datenverkehr jeder Anwendung als CSV-Datei</translation>
+    </message>
+    <message>
+        <source>Export applications&apos; usage</source>
+        <translation>Verbrauch der Anwendungen exportieren</translation>
     </message>
 </context>
 <context>

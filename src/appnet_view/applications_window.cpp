@@ -9,24 +9,13 @@
 #include <sstream>
 
 #include "appnet/cgroup_owner.h"
+#include "appnet_view/traffic_row_view.h"
 #include "watcher/display_helpers.h"
 
 namespace vx {
 namespace {
 
-constexpr int kSortRole = Qt::UserRole + 1;
-
-// Sorts by the number behind a cell, where there is one.
-class TNumberedItem : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& other) const override {
-        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QVariant a = data(column, kSortRole), b = other.data(column, kSortRole);
-        if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
-        return text(column).localeAwareCompare(other.text(column)) < 0;
-    }
-};
+constexpr int kSortRole = TNumberedItem::kSortRole;
 
 std::string cgroupRoot() {
     std::ifstream in("/proc/self/mountinfo");
@@ -117,24 +106,14 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
     const std::pair<TRowKind, std::string> key{row.Kind, row.Id};
     if (const auto found = FRows.find(key); found != FRows.end()) return found->second;
     auto* item = new TNumberedItem;
-    QString name = QString::fromStdString(row.Id);
-    switch (row.Kind) {
-        case TRowKind::Application: {
-            const TDesktopEntry entry = DesktopEntryOf(row.Id, FDataDirs);
-            if (!entry.Name.empty()) name = QString::fromStdString(entry.Name);
-            if (!entry.Icon.empty()) {
-                const QString icon = QString::fromStdString(entry.Icon);
-                item->setIcon(colName, icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon));
-            }
-            item->setToolTip(colName, QString::fromStdString(row.Id));
-            break;
-        }
-        case TRowKind::UserService: name = tr("%1 (your service)").arg(name); break;
-        case TRowKind::Session: name = tr("%1 (your log-in session)").arg(name); break;
-        case TRowKind::SystemService: name = tr("%1 (system service)").arg(name); break;
-        case TRowKind::OtherUsers: name = tr("Other users"); break;
-        case TRowKind::System: name = tr("The system (outside any service)"); break;
+    std::string entryName;
+    if (row.Kind == TRowKind::Application) {
+        const TDesktopEntry entry = DesktopEntryOf(row.Id, FDataDirs);
+        entryName = entry.Name;
+        item->setIcon(colName, TrafficRowIcon(entry.Icon));
+        item->setToolTip(colName, QString::fromStdString(row.Id));
     }
+    const QString name = TrafficRowName(row.Kind, row.Id, entryName);
     item->setText(colName, name);
     for (int c = colDownload; c < colCount; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     List->addTopLevelItem(item);

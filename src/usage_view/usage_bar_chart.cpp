@@ -108,10 +108,14 @@ void TUsageBarChart::paintEvent(QPaintEvent*) {
         const int hu = barHeight(FBars[static_cast<std::size_t>(i)].Bytes.Sent);
         p.fillRect(QRect(x0 + 1, f.bottom() - hd + 1, half, hd), FDownload);
         p.fillRect(QRect(x0 + 1 + half, f.bottom() - hu + 1, inner - half, hu), FUpload);
-        if ((n - 1 - i) % every == 0) {  // the newest always labelled
+        const QString& label = FBars[static_cast<std::size_t>(i)].Label;
+        if (FElided) {
             p.setPen(text);
-            p.drawText(QRect(x0 - 20, f.bottom() + 2, x1 - x0 + 40, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                       FBars[static_cast<std::size_t>(i)].Label);
+            p.drawText(QRect(x0 + 1, f.bottom() + 2, x1 - x0 - 2, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+                       fm.elidedText(label, Qt::ElideRight, x1 - x0 - 2));
+        } else if ((n - 1 - i) % every == 0) {  // the newest always labelled
+            p.setPen(text);
+            p.drawText(QRect(x0 - 20, f.bottom() + 2, x1 - x0 + 40, fm.height()), Qt::AlignHCenter | Qt::AlignTop, label);
         }
     }
 }

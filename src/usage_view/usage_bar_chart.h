@@ -28,6 +28,12 @@ public:
     void SetBars(std::vector<TUsageBar> bars);
     const std::vector<TUsageBar>& Bars() const { return FBars; }
     void SetColors(const QColor& download, const QColor& upload);
+    // Every bar's label shown, cut to its bar's width (names), instead of
+    // every n-th label whole (dates).
+    void SetElidedLabels(bool elided) {
+        FElided = elided;
+        update();
+    }
     QSize sizeHint() const override { return {520, 150}; }
     QSize minimumSizeHint() const override { return {260, 110}; }
     // The bar under a point of the widget; -1 outside the bars.
@@ -44,6 +50,7 @@ private:
     QString FTitle;
     std::vector<TUsageBar> FBars;
     QColor FDownload{0xA6, 0xCA, 0xF0}, FUpload{0x00, 0xFF, 0x00};
+    bool FElided = false;
 };
 
 }  // namespace vx

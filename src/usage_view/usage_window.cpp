@@ -18,13 +18,16 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "usage/allowance.h"
 #include "usage/usage_csv.h"
 #include "usage/usage_day.h"
+#include "usage_view/app_usage_pane.h"
 #include "usage_view/usage_bar_chart.h"
+#include "usage_view/usage_periods.h"
 #include "watcher/display_helpers.h"
 
 namespace vx {
@@ -37,10 +40,6 @@ QDate dateOf(int day) { return QDate(YearOf(day), MonthOf(day), DayOfMonthOf(day
 
 QString dayText(int day) { return QLocale::system().toString(dateOf(day), QLocale::ShortFormat); }
 
-const char* const kPeriodNames[] = {QT_TRANSLATE_NOOP("vx::TUsageWindow", "Today"),      QT_TRANSLATE_NOOP("vx::TUsageWindow", "Yesterday"),
-                                    QT_TRANSLATE_NOOP("vx::TUsageWindow", "This week"),  QT_TRANSLATE_NOOP("vx::TUsageWindow", "This month"),
-                                    QT_TRANSLATE_NOOP("vx::TUsageWindow", "Last month"), QT_TRANSLATE_NOOP("vx::TUsageWindow", "All time")};
-
 }  // namespace
 
 TUsageWindow::TUsageWindow(TUsageRecorder& recorder, QWidget* parent) : QDialog(parent), FRecorder(recorder) {
@@ -50,7 +49,12 @@ TUsageWindow::TUsageWindow(TUsageRecorder& recorder, QWidget* parent) : QDialog(
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setAttribute(Qt::WA_DeleteOnClose, false);
 
-    auto* outer = new QVBoxLayout(this);
+    auto* window = new QVBoxLayout(this);
+    Tabs = new QTabWidget(this);
+    window->addWidget(Tabs, 1);
+    auto* interfacesPage = new QWidget(Tabs);
+    auto* outer = new QVBoxLayout(interfacesPage);
+    Tabs->addTab(interfacesPage, tr("I&nterfaces"));
     auto* chooser = new QHBoxLayout;
     auto* interfaceLabel = new QLabel(tr("&Interface:"), this);
     chooser->addWidget(interfaceLabel);
@@ -67,8 +71,8 @@ TUsageWindow::TUsageWindow(TUsageRecorder& recorder, QWidget* parent) : QDialog(
     Periods->setRootIsDecorated(false);
     Periods->setHeaderLabels({tr("Period"), tr("Download"), tr("Upload"),
                               tr("Total")});
-    for (const char* name : kPeriodNames) {
-        auto* row = new QTreeWidgetItem(Periods, {tr(name)});
+    for (int period = 0; period < upCount; ++period) {
+        auto* row = new QTreeWidgetItem(Periods, {UsagePeriodName(period)});
         for (int c = 1; c <= 3; ++c) row->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
     Periods->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -113,17 +117,23 @@ TUsageWindow::TUsageWindow(TUsageRecorder& recorder, QWidget* parent) : QDialog(
     outer->addWidget(DaysChart, 1);
     outer->addWidget(MonthsChart, 1);
 
+    Applications = new TAppUsagePane(recorder, Tabs);
+    Tabs->addTab(Applications, tr("A&pplications"));
+
     lProblem = new QLabel(this);
     lProblem->setWordWrap(true);
     lProblem->hide();
-    outer->addWidget(lProblem);
+    window->addWidget(lProblem);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     bExport = buttons->addButton(tr("Export..."), QDialogButtonBox::ActionRole);
     bExport->setToolTip(tr("Every interface's daily traffic as a CSV file"));
-    outer->addWidget(buttons);
+    bExportApplications = buttons->addButton(tr("Export &Applications..."), QDialogButtonBox::ActionRole);
+    bExportApplications->setToolTip(tr("Every application's daily traffic as a CSV file"));
+    window->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(bExport, &QPushButton::clicked, this, &TUsageWindow::exportClick);
+    connect(bExport, &QPushButton::clicked, this, [this] { exportClick(false); });
+    connect(bExportApplications, &QPushButton::clicked, this, [this] { exportClick(true); });
 
     connect(cbInterface, &QComboBox::currentIndexChanged, this, [this] {
         if (!FFilling) showInterface();
@@ -157,6 +167,7 @@ void TUsageWindow::Refresh() {
     lProblem->setText(FRecorder.Store().IsOpen() ? problem : tr("No usage history is kept: ") + problem);
     lProblem->setVisible(!problem.isEmpty());
     showInterface();
+    Applications->Refresh();
 }
 
 bool TUsageWindow::SelectInterface(const QString& name) {
@@ -172,6 +183,7 @@ void TUsageWindow::showInterface() {
     const bool any = id != 0;
     cbAllowance->setEnabled(any);
     bExport->setEnabled(FRecorder.Store().IsOpen());
+    bExportApplications->setEnabled(FRecorder.Store().IsOpen());
     showPeriods(id, today);
     showAllowance(id, today);
     showCharts(id, today);
@@ -179,15 +191,10 @@ void TUsageWindow::showInterface() {
 
 void TUsageWindow::showPeriods(std::int64_t id, int today) {
     TUsageStore& store = FRecorder.Store();
-    const int weekStart = WeekStart(today, static_cast<int>(QLocale::system().firstDayOfWeek()));
-    const int monthStart = MonthStart(today);
-    const std::pair<int, int> ranges[rowCount] = {
-        {today, AddDays(today, 1)},           {AddDays(today, -1), today},
-        {weekStart, AddDays(today, 1)},       {monthStart, AddDays(today, 1)},
-        {AddMonths(today, -1), monthStart},   {0, 99991231},
-    };
+    const int firstDayOfWeek = static_cast<int>(QLocale::system().firstDayOfWeek());
     for (int r = 0; r < rowCount; ++r) {
-        const TUsageBytes b = id ? store.Sum(id, ranges[r].first, ranges[r].second) : TUsageBytes{};
+        const auto [from, to] = UsagePeriodRange(r, today, firstDayOfWeek);
+        const TUsageBytes b = id ? store.Sum(id, from, to) : TUsageBytes{};
         QTreeWidgetItem* row = Periods->topLevelItem(r);
         row->setText(1, sizeText(b.Received));
         row->setText(2, sizeText(b.Sent));
@@ -288,13 +295,19 @@ QString TUsageWindow::ExportTo(const QString& path) {
     return QString::fromStdString(ExportUsageCsv(FRecorder.Store(), path.toStdString()));
 }
 
-void TUsageWindow::exportClick() {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export usage"),
-                                                      QDir::home().filePath(QStringLiteral("vantrix-usage.csv")),
-                                                      tr("CSV files (*.csv);;All files (*)"));
+QString TUsageWindow::ExportApplicationsTo(const QString& path) {
+    return QString::fromStdString(ExportAppUsageCsv(FRecorder.Store(), path.toStdString()));
+}
+
+void TUsageWindow::exportClick(bool applications) {
+    const QString title = applications ? tr("Export applications' usage") : tr("Export usage");
+    const QString path = QFileDialog::getSaveFileName(
+        this, title,
+        QDir::home().filePath(applications ? QStringLiteral("vantrix-applications.csv") : QStringLiteral("vantrix-usage.csv")),
+        tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty()) return;
-    const QString problem = ExportTo(path);
-    if (!problem.isEmpty()) QMessageBox::warning(this, tr("Export usage"), problem);
+    const QString problem = applications ? ExportApplicationsTo(path) : ExportTo(path);
+    if (!problem.isEmpty()) QMessageBox::warning(this, title, problem);
 }
 
 }  // namespace vx

@@ -3,8 +3,9 @@
 // The Usage window: for a chosen interface, the traffic of today,
 // yesterday, this week, this month, last month and all time; its monthly
 // allowance with the use so far and the projection to the period's end;
-// bar charts of the last 31 days and the last 12 months; and the export of
-// the whole history to CSV. It reads the history again after every write.
+// bar charts of the last 31 days and the last 12 months; on a second tab,
+// each application's traffic in a chosen period; and the export of the
+// whole history to CSV. It reads the history again after every write.
 
 #include <QDialog>
 #include <ctime>
@@ -18,10 +19,12 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTreeWidget;
 
 namespace vx {
 
+class TAppUsagePane;
 class TUsageBarChart;
 
 class TUsageWindow : public QDialog {
@@ -37,7 +40,11 @@ public:
     bool SelectInterface(const QString& name);
     // Writes the history to a CSV file; "" when done, else what went wrong.
     QString ExportTo(const QString& path);
+    // The same for the applications' history.
+    QString ExportApplicationsTo(const QString& path);
 
+    QTabWidget* Tabs;  // the interfaces, the applications
+    TAppUsagePane* Applications;
     QComboBox* cbInterface;
     QTreeWidget* Periods;
     QCheckBox* cbAllowance;
@@ -49,6 +56,7 @@ public:
     TUsageBarChart* MonthsChart;
     QLabel* lProblem;
     QPushButton* bExport;
+    QPushButton* bExportApplications;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,7 +71,7 @@ private:
     void showAllowance(std::int64_t id, int today);
     void showCharts(std::int64_t id, int today);
     void allowanceEdited();
-    void exportClick();
+    void exportClick(bool applications);
 
     TUsageRecorder& FRecorder;
     bool FFilling = false;

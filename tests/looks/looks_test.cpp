@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "support/wcag_contrast.h"
 #include "sysinfo/version_info.h"
+#include "usage_view/app_usage_pane.h"
 #include "usage_view/usage_window.h"
 #include "watcher/adapter_info_dialog.h"
 #include "watcher/watcher_panel.h"
@@ -264,6 +266,30 @@ TEST_P(LooksTest, EveryTextFitsAndCanBeRead) {
              }();
              auto w = std::make_unique<TUsageWindow>(*recorder);
              w->SelectInterface(QStringLiteral("enp0s31f6"));
+             w->show();
+             return std::unique_ptr<QWidget>(std::move(w));
+         }},
+        {"usage applications",
+         [] {
+             // Named applications, a system service and the two totals.
+             static test::TTempDir folder;
+             static auto links = std::make_shared<test::TFakeLinkSource>();
+             static TUsageRecorder* recorder = [] {
+                 links->AddLink(2, "enp0s31f6");
+                 auto* r = new TUsageRecorder(folder.file("u.sqlite"), std::make_unique<TUsageCounterSource>(links));
+                 r->SetApplicationSource([]() -> std::optional<TAppUsageAnswer> {
+                     return TAppUsageAnswer{"i1",
+                                            {{"app:org.example.Browser", "Web Browser", {2254857830ull, 104857600ull}},
+                                             {"app:org.example.Mail", "Mail", {52428800ull, 10485760ull}},
+                                             {"service:systemd-timesyncd.service", "systemd-timesyncd.service", {4096, 4096}},
+                                             {"other-users:", "Other users", {1048576, 0}},
+                                             {"system:", "The system", {65536, 65536}}}};
+                 });
+                 r->Start(3600000);
+                 return r;
+             }();
+             auto w = std::make_unique<TUsageWindow>(*recorder);
+             w->Tabs->setCurrentWidget(w->Applications);
              w->show();
              return std::unique_ptr<QWidget>(std::move(w));
          }},

@@ -16,13 +16,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTreeWidget>
+#include <map>
 
 #include "support/temp_dir.h"
 #include "sysinfo/format_settings.h"
 #include "support/fake_link_source.h"
 #include "usage/usage_day.h"
+#include "usage_view/app_usage_pane.h"
 #include "usage_view/usage_bar_chart.h"
+#include "usage_view/usage_periods.h"
 #include "usage_view/usage_window.h"
 
 namespace vx {
@@ -174,6 +178,69 @@ TEST_F(UsageWindowTest, ExportsEveryInterfaceAndDay) {
     const std::string csv = test::ReadWholeFile(dir_.file("all.csv"));
     EXPECT_EQ(csv, "interface,date,received_bytes,sent_bytes\neth0,2026-12-09,10,20\neth0,2026-12-10,30,40\n");
     EXPECT_FALSE(w.ExportTo(QString::fromStdString(dir_.file("missing/all.csv"))).isEmpty());
+}
+
+TEST_F(UsageWindowTest, ApplicationsOfAPeriodMostFirstWithTheTopTenAsBars) {
+    // Twelve applications, a system service and other users, on two days.
+    std::map<std::string, TUsageBytes> totals;
+    FRecorder->SetApplicationSource([&totals]() -> std::optional<TAppUsageAnswer> {
+        TAppUsageAnswer answer{"i1", {}};
+        for (const auto& [key, bytes] : totals) {
+            const std::string name = key.starts_with("app:") ? "App " + key.substr(4) : key.substr(key.find(':') + 1);
+            answer.Readings.push_back({key, key == "other-users:" ? "Other users" : name, bytes});
+        }
+        return answer;
+    });
+    for (int i = 1; i <= 12; ++i) totals["app:" + std::to_string(i)] = {static_cast<std::uint64_t>(i) * kMB, 0};
+    traffic(20261209, 1, 1);
+    totals["app:1"].Received += 100 * kMB;  // the most today
+    totals["app:2"].Sent += 1 * kMB;
+    totals["service:cups.service"] = {3 * kMB, 0};
+    totals["other-users:"] = {0, 2 * kMB};
+    traffic(20261210, 1, 1);
+
+    TUsageWindow w(*FRecorder);
+    w.Tabs->setCurrentWidget(w.Applications);
+    w.show();
+    TAppUsagePane& pane = *w.Applications;
+    ASSERT_EQ(pane.cbPeriod->currentIndex(), upToday);
+    ASSERT_EQ(pane.List->topLevelItemCount(), 4);
+    const auto row = [&pane](int i, int column) { return pane.List->topLevelItem(i)->text(column).toStdString(); };
+    EXPECT_EQ(row(0, TAppUsagePane::colName), "App 1");
+    EXPECT_EQ(row(0, TAppUsagePane::colDownload), "100.00 MB");
+    EXPECT_EQ(row(1, TAppUsagePane::colName), "cups.service (system service)");
+    EXPECT_EQ(row(2, TAppUsagePane::colName), "Other users");
+    EXPECT_EQ(row(2, TAppUsagePane::colUpload), "2.00 MB");
+    EXPECT_EQ(row(3, TAppUsagePane::colTotal), "1.00 MB");
+    EXPECT_FALSE(pane.lEmpty->isVisible());
+    ASSERT_EQ(pane.TopChart->Bars().size(), 4u);
+    EXPECT_EQ(pane.TopChart->Bars()[0].Label, "App 1");
+
+    pane.cbPeriod->setCurrentIndex(upAllTime);
+    EXPECT_EQ(pane.List->topLevelItemCount(), 14);
+    EXPECT_EQ(row(0, TAppUsagePane::colTotal), "101.00 MB");
+    EXPECT_EQ(row(1, TAppUsagePane::colName), "App 12");
+    EXPECT_EQ(pane.TopChart->Bars().size(), static_cast<std::size_t>(TAppUsagePane::kTopCount));
+    // Sorting by another column is the user's to choose.
+    pane.List->sortByColumn(TAppUsagePane::colUpload, Qt::DescendingOrder);
+    EXPECT_EQ(row(0, TAppUsagePane::colName), "Other users");
+
+    pane.cbPeriod->setCurrentIndex(upLastMonth);
+    EXPECT_EQ(pane.List->topLevelItemCount(), 0);
+    EXPECT_TRUE(pane.lEmpty->isVisible());
+
+    // A new write shows at once, in the order the user chose.
+    pane.List->sortByColumn(TAppUsagePane::colTotal, Qt::DescendingOrder);
+    pane.cbPeriod->setCurrentIndex(upToday);
+    totals["app:5"].Received += 500 * kMB;
+    FRecorder->Record();
+    EXPECT_EQ(row(0, TAppUsagePane::colName), "App 5");
+
+    ASSERT_EQ(w.ExportApplicationsTo(QString::fromStdString(dir_.file("apps.csv"))), "");
+    const std::string csv = test::ReadWholeFile(dir_.file("apps.csv"));
+    EXPECT_TRUE(csv.starts_with("application,key,date,received_bytes,sent_bytes\nApp 1,app:1,2026-12-09,1048576,0\n"
+                                "App 1,app:1,2026-12-10,104857600,0\n"))
+        << csv;
 }
 
 TEST_F(UsageWindowTest, WithoutAHistoryItSaysWhy) {

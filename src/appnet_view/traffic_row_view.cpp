@@ -1,0 +1,34 @@
+#include "appnet_view/traffic_row_view.h"
+
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+namespace vx {
+
+QString TrafficRowName(TRowKind kind, const std::string& id, const std::string& name) {
+    const QString shown = QString::fromStdString(id);
+    switch (kind) {
+        case TRowKind::Application: return QString::fromStdString(name.empty() ? id : name);
+        case TRowKind::UserService: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (your service)").arg(shown);
+        case TRowKind::Session: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (your log-in session)").arg(shown);
+        case TRowKind::SystemService: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (system service)").arg(shown);
+        case TRowKind::OtherUsers: return QCoreApplication::translate("vx::TApplicationsWindow", "Other users");
+        case TRowKind::System: return QCoreApplication::translate("vx::TApplicationsWindow", "The system (outside any service)");
+    }
+    return shown;
+}
+
+QIcon TrafficRowIcon(const std::string& iconName) {
+    if (iconName.empty()) return {};
+    const QString icon = QString::fromStdString(iconName);
+    return icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon);
+}
+
+bool TNumberedItem::operator<(const QTreeWidgetItem& other) const {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    const QVariant a = data(column, kSortRole), b = other.data(column, kSortRole);
+    if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+    return text(column).localeAwareCompare(other.text(column)) < 0;
+}
+
+}  // namespace vx
