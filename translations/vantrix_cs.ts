@@ -170,6 +170,10 @@
         <source>The system (outside any service)</source>
         <translation>Systém (mimo služby)</translation>
     </message>
+    <message>
+        <source>No program (forwarded, bridged, the network&apos;s own)</source>
+        <translation>Žádný program (přeposláno, přemostěno, provoz sítě samotné)</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAutostart</name>

@@ -170,6 +170,10 @@
         <source>The system (outside any service)</source>
         <translation>Das System (außerhalb eines Dienstes)</translation>
     </message>
+    <message>
+        <source>No program (forwarded, bridged, the network&apos;s own)</source>
+        <translation>Kein Programm (weitergeleitet, überbrückt, das Netz selbst)</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAutostart</name>

@@ -40,8 +40,24 @@ bool sendAll(int fd, const std::string& text) {
 
 }  // namespace
 
+TAppNetServer::TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTrafficBook& book, std::string instance,
+                             std::string sysClassNet)
+    : FListener(listener), FCounter(counter), FBook(book), FInstance(std::move(instance)),
+      FSysClassNet(std::move(sysClassNet)), FLinksAtStart(ReadHostLinks(FSysClassNet)) {}
+
 void TAppNetServer::refresh() {
     for (const std::uint64_t gone : FBook.Take(FCounter.Read())) FCounter.Forget(gone);
+    if (const auto sockets = FCounter.ReadLinks())
+        FUnattributed = UnattributedTraffic(FLinksAtStart, ReadHostLinks(FSysClassNet), *sockets);
+    else
+        FUnattributed.reset();
+}
+
+std::vector<TTrafficRow> TAppNetServer::rowsFor(uid_t asker) const {
+    std::vector<TTrafficRow> rows = FBook.Rows(asker);
+    // What no socket accounts for is the machine's, seen by everyone alike.
+    if (FUnattributed) rows.push_back({TRowKind::Unattributed, {}, *FUnattributed, {}});
+    return rows;
 }
 
 void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* stop) {
@@ -98,7 +114,7 @@ void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* sto
                     refresh();
                     lastRefresh = at;
                 }
-                keep = sendAll(c.Fd, FormatAppNetAnswer(FInstance, FBook.Rows(c.Uid)));
+                keep = sendAll(c.Fd, FormatAppNetAnswer(FInstance, rowsFor(c.Uid)));
             }
             if (!keep) {
                 ::close(c.Fd);

@@ -13,7 +13,11 @@
 #include <chrono>
 #include <string>
 
+#include <optional>
+#include <vector>
+
 #include "appnet/cgroup_counter.h"
+#include "appnet/host_links.h"
 #include "appnet/traffic_book.h"
 
 namespace vx {
@@ -24,18 +28,24 @@ public:
     static constexpr std::size_t kMaxRequest = 64;
     static constexpr int kMaxRequestsPerSecond = 10;
 
-    TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTrafficBook& book, std::string instance)
-        : FListener(listener), FCounter(counter), FBook(book), FInstance(std::move(instance)) {}
+    // sysClassNet: where the host's interfaces are read (their counters at
+    // this moment are the start of what is not attributed).
+    TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTrafficBook& book, std::string instance,
+                  std::string sysClassNet = "/sys/class/net");
 
     // Returns when idle for `idle`, or when `stop` becomes true (signals).
     void Run(std::chrono::milliseconds idle, const volatile bool* stop = nullptr);
 
 private:
     void refresh();
+    std::vector<TTrafficRow> rowsFor(uid_t asker) const;
     int FListener;
     TCgroupTrafficCounter& FCounter;
     TTrafficBook& FBook;
     std::string FInstance;
+    std::string FSysClassNet;
+    std::vector<THostLink> FLinksAtStart;
+    std::optional<TTrafficTotals> FUnattributed;  // nothing where the kernel cannot tell
 };
 
 }  // namespace vx

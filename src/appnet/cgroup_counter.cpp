@@ -3,6 +3,7 @@
 #include <bpf/bpf.h>
 #include <bpf/libbpf.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@ struct TCgroupTrafficCounter::TState {
     bpf_link* Ingress = nullptr;
     bpf_link* Egress = nullptr;
     int Cpus = 1;
+    bool CountsLinks = false;
 
     ~TState() {
         if (Egress) bpf_link__destroy(Egress);
@@ -36,6 +38,24 @@ namespace {
 int quietLibbpf(libbpf_print_level, const char*, va_list) { return 0; }
 
 std::string errnoText(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+#ifndef SO_NETNS_COOKIE
+#define SO_NETNS_COOKIE 71
+#endif
+
+// This process's network namespace cookie (the one packets of the host
+// carry), or 0 when the kernel cannot say it or cannot check it in a
+// cgroup_skb program.
+std::uint64_t hostNetnsCookie() {
+    if (libbpf_probe_bpf_helper(BPF_PROG_TYPE_CGROUP_SKB, BPF_FUNC_get_netns_cookie, nullptr) != 1) return 0;
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    std::uint64_t cookie = 0;
+    socklen_t size = sizeof cookie;
+    if (::getsockopt(fd, SOL_SOCKET, SO_NETNS_COOKIE, &cookie, &size) != 0) cookie = 0;
+    ::close(fd);
+    return cookie;
+}
 
 }  // namespace
 
@@ -54,8 +74,12 @@ std::string TCgroupTrafficCounter::Attach(const std::string& root) {
     if (cpus <= 0) return errnoText("the number of CPUs", -cpus);
     auto state = std::make_unique<TState>();
     state->Cpus = cpus;
-    state->Skeleton = vx_appnet_bpf__open_and_load();
-    if (!state->Skeleton) return errnoText("loading the counter program", errno);
+    state->Skeleton = vx_appnet_bpf__open();
+    if (!state->Skeleton) return errnoText("opening the counter program", errno);
+    state->Skeleton->rodata->vx_host_netns = hostNetnsCookie();
+    state->CountsLinks = state->Skeleton->rodata->vx_host_netns != 0;
+    if (const int rc = vx_appnet_bpf__load(state->Skeleton); rc != 0)
+        return errnoText("loading the counter program", rc < 0 ? -rc : errno);
     const int directory = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return errnoText(root.c_str(), errno);
     state->Ingress = bpf_program__attach_cgroup(state->Skeleton->progs.vx_appnet_ingress, directory);
@@ -105,6 +129,35 @@ void TCgroupTrafficCounter::Forget(std::uint64_t cgroup) {
         const vx_appnet_key key{cgroup, direction, 0};
         bpf_map_delete_elem(map, &key);
     }
+}
+
+std::optional<std::vector<TSocketLinkTraffic>> TCgroupTrafficCounter::ReadLinks() const {
+    if (!Attached() || !F->CountsLinks) return std::nullopt;
+    const int map = bpf_map__fd(F->Skeleton->maps.links);
+    std::map<std::uint32_t, TSocketLinkTraffic> byLink;
+    std::vector<vx_appnet_count> perCpu(static_cast<std::size_t>(F->Cpus));
+    vx_appnet_link_key key{}, next{};
+    bool first = true;
+    while (bpf_map_get_next_key(map, first ? nullptr : &key, &next) == 0) {
+        first = false;
+        key = next;
+        if (bpf_map_lookup_elem(map, &key, perCpu.data()) != 0) continue;
+        TSocketLinkTraffic& t = byLink[key.ifindex];
+        t.Index = key.ifindex;
+        for (const vx_appnet_count& c : perCpu) {
+            if (key.direction == VX_APPNET_IN) {
+                t.ReceivedBytes += c.bytes;
+                t.ReceivedPackets += c.packets;
+            } else {
+                t.SentBytes += c.bytes;
+                t.SentPackets += c.packets;
+            }
+        }
+    }
+    std::vector<TSocketLinkTraffic> out;
+    out.reserve(byLink.size());
+    for (auto& [index, t] : byLink) out.push_back(t);
+    return out;
 }
 
 }  // namespace vx

@@ -11,9 +11,13 @@
 // add 14 bytes a frame). A GSO packet is counted once, whole. Forwarded and
 // bridged packets have no socket and are not seen. Counts go to the
 // socket's own cgroup (the leaf it was created in), never to its parents.
+// Packets of the counter's own network namespace (the host's) are counted
+// by interface too, where the kernel lets the program tell a packet's
+// namespace (bpf_get_netns_cookie in cgroup_skb programs).
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,13 @@ namespace vx {
 
 struct TCgroupTraffic {
     std::uint64_t Cgroup = 0;  // the cgroup v2 id: its directory's inode
+    std::uint64_t ReceivedBytes = 0, ReceivedPackets = 0;
+    std::uint64_t SentBytes = 0, SentPackets = 0;
+};
+
+// The socket traffic through one interface of the host's namespace.
+struct TSocketLinkTraffic {
+    std::uint32_t Index = 0;  // the interface index
     std::uint64_t ReceivedBytes = 0, ReceivedPackets = 0;
     std::uint64_t SentBytes = 0, SentPackets = 0;
 };
@@ -43,6 +54,9 @@ public:
     // taken): the map has room for a bounded number of cgroups, and a full
     // map counts no new one.
     void Forget(std::uint64_t cgroup);
+    // The socket traffic per interface of this namespace since Attach;
+    // nothing where this kernel cannot count it.
+    std::optional<std::vector<TSocketLinkTraffic>> ReadLinks() const;
     static constexpr std::size_t kMaxCgroups = 16384 / 2;  // two directions each
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the per-application counter tells a user: rows of traffic totals,
-// each an application, a unit or one of two totals (other users, the
-// system), counted since the counter started.
+// each an application, a unit or one of three totals (other users, the
+// system, and what passed the host's interfaces without a socket),
+// counted since the counter started.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace vx {
 
-enum class TRowKind { Application, UserService, Session, SystemService, OtherUsers, System };
+enum class TRowKind { Application, UserService, Session, SystemService, OtherUsers, System, Unattributed };
 
 struct TTrafficTotals {
     std::uint64_t ReceivedBytes = 0, SentBytes = 0, ReceivedPackets = 0, SentPackets = 0;

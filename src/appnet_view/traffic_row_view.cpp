@@ -14,6 +14,8 @@ QString TrafficRowName(TRowKind kind, const std::string& id, const std::string& 
         case TRowKind::SystemService: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (system service)").arg(shown);
         case TRowKind::OtherUsers: return QCoreApplication::translate("vx::TApplicationsWindow", "Other users");
         case TRowKind::System: return QCoreApplication::translate("vx::TApplicationsWindow", "The system (outside any service)");
+        case TRowKind::Unattributed:
+            return QCoreApplication::translate("vx::TApplicationsWindow", "No program (forwarded, bridged, the network's own)");
     }
     return shown;
 }

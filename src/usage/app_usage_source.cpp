@@ -27,6 +27,7 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
         std::string name = row.Kind == TRowKind::Application ? nameOf(row.Id)
                            : row.Kind == TRowKind::OtherUsers ? "Other users"
                            : row.Kind == TRowKind::System     ? "The system"
+                           : row.Kind == TRowKind::Unattributed ? "No program"
                                                               : std::string();
         if (name.empty()) name = row.Id;
         out.push_back({AppUsageKey(row.Kind, row.Id), std::move(name),

@@ -1,8 +1,8 @@
 // The counter service as a system would run it: the real vantrix-appnet,
 // handed a listening socket the way systemd's socket activation does, two
 // applications' scopes below a test slice of the machine's cgroup v2
-// hierarchy (as user 0's), traffic over loopback only. Needs root and BPF;
-// skips otherwise.
+// hierarchy (as user 0's), in the lab's network namespace: traffic over its
+// loopback and its veth pair only. Needs root and BPF; skips otherwise.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -26,6 +26,7 @@
 #include "appnet/appnet_protocol.h"
 #include "appnet/cgroup_counter.h"
 #include "appnet/cgroup_owner.h"
+#include "netconfig/namespace_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vx {
@@ -198,6 +199,55 @@ TEST_F(AppNetServiceTest, EachUserSeesWhatIsTheirs) {
     ASSERT_TRUE(others);
     EXPECT_GE(others->Totals.SentBytes, alpha->Totals.SentBytes + beta->Totals.SentBytes);
     EXPECT_EQ(text.find("alpha"), std::string::npos);
+}
+
+std::uint64_t vxaCounter(const char* name) {
+    std::ifstream in(std::string("/sys/class/net/vxa/statistics/") + name);
+    std::uint64_t value = 0;
+    in >> value;
+    return value;
+}
+
+// What went through the lab's interface is the programs' traffic (with its
+// Ethernet headers) plus the row of traffic without a program: here the
+// peer's datagrams to a port nobody listens on. (The kernel's answers to
+// them go out through its own socket, under "the system".) Loopback is in
+// neither.
+TEST_F(AppNetServiceTest, TheRowsAddUpToTheInterfaceTotals) {
+    VX_REQUIRE_KERNEL_LAB();
+    test::TKernelLab::SendUdpToPeer(1, 10);  // the neighbours know each other before counting starts
+    std::this_thread::sleep_for(50ms);
+    const TAppNetAnswer before = answer();
+    const std::uint64_t rx0 = vxaCounter("rx_bytes"), tx0 = vxaCounter("tx_bytes");
+    const TTrafficRow* nobodyBefore = rowOf(before, TRowKind::Unattributed, "");
+    if (!nobodyBefore) GTEST_SKIP() << "this kernel cannot tell packets' namespaces to the counter";
+    const TTrafficTotals start = nobodyBefore->Totals;
+    const auto within = [](std::uint64_t a, std::uint64_t b) { return (a > b ? a - b : b - a) <= 300; };
+
+    runIn("app-test-alpha-1.scope", [] { test::TKernelLab::SendUdpToPeer(100, 1000); });
+    runIn("app-test-beta-1.scope", [] { sendUdp(20, 500); });  // loopback
+    const TAppNetAnswer mid = answer();
+    const TTrafficRow* alpha = rowOf(mid, TRowKind::Application, "alpha");
+    ASSERT_TRUE(alpha);
+    EXPECT_EQ(alpha->Totals.SentBytes, 100u * (1000 + 28));
+    // Only the application's packets went out: nothing without a program,
+    // but for a neighbour or router packet of IPv6's own.
+    const TTrafficTotals middle = rowOf(mid, TRowKind::Unattributed, "")->Totals;
+    const std::uint64_t tx = vxaCounter("tx_bytes") - tx0;
+    EXPECT_LE(middle.SentBytes - start.SentBytes, 300u);
+    const std::uint64_t alphaFrames = alpha->Totals.SentBytes + 14 * alpha->Totals.SentPackets;
+    EXPECT_TRUE(within(tx, alphaFrames + (middle.SentBytes - start.SentBytes))) << tx << " " << alphaFrames;
+
+    ASSERT_TRUE(test::TKernelLab::PeerSendsUdp(50, 500));  // to port 9 here: no socket takes them
+    const TAppNetAnswer after = answer();
+    const std::uint64_t rx = vxaCounter("rx_bytes") - rx0;
+    const TTrafficTotals end = rowOf(after, TRowKind::Unattributed, "")->Totals;
+    EXPECT_GE(end.ReceivedBytes - middle.ReceivedBytes, 50u * (500 + 28 + 14));
+    EXPECT_TRUE(within(end.ReceivedBytes - middle.ReceivedBytes, 50u * (500 + 28 + 14)))
+        << end.ReceivedBytes - middle.ReceivedBytes;
+    // No program here received anything through the interface: all of it
+    // is in the row without a program (the peer's answers to alpha too).
+    EXPECT_TRUE(within(rx, end.ReceivedBytes - start.ReceivedBytes)) << rx;
 }
 
 // A flood of connections and an oversized request are turned away; the

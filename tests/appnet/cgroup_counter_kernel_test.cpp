@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -82,6 +83,13 @@ protected:
         return {};
     }
 
+    TSocketLinkTraffic linkCounts(const char* name) const {
+        const std::uint32_t index = ::if_nametoindex(name);
+        for (const TSocketLinkTraffic& t : FCounter.ReadLinks().value_or(std::vector<TSocketLinkTraffic>{}))
+            if (t.Index == index) return t;
+        return {};
+    }
+
     TCgroupTrafficCounter FCounter;
     std::string FRoot, FSlice;
     std::vector<std::string> FScopes;
@@ -94,6 +102,7 @@ TEST_F(CgroupCounterKernelTest, EachApplicationCountsWhatItSent) {
     // holds no ARP frames.
     TKernelLab::SendUdpToPeer(1, 10);
     const std::uint64_t txBefore = sysfsCounter("tx_bytes"), txPacketsBefore = sysfsCounter("tx_packets");
+    const TSocketLinkTraffic vxaBefore = linkCounts("vxa"), loBefore = linkCounts("lo");
 
     // Alpha: 100 UDP datagrams of 1000 bytes over the veth pair.
     runIn(FScopes[0], [] { TKernelLab::SendUdpToPeer(100, 1000); });
@@ -145,6 +154,19 @@ TEST_F(CgroupCounterKernelTest, EachApplicationCountsWhatItSent) {
     EXPECT_LE(b.SentBytes, kTcpBytes + 100 * b.SentPackets);
     EXPECT_GT(b.ReceivedPackets, 0u);  // the handshake and the acknowledgements
     EXPECT_LT(b.ReceivedBytes, 100 * b.ReceivedPackets);
+
+    // By interface: alpha's datagrams went out through vxa, beta's stream
+    // through loopback (both ends of it: beta and this process).
+    if (!FCounter.ReadLinks()) GTEST_SKIP() << "this kernel does not count by interface";
+    const TSocketLinkTraffic vxa = linkCounts("vxa"), lo = linkCounts("lo");
+    EXPECT_EQ(vxa.SentBytes - vxaBefore.SentBytes, a.SentBytes);
+    EXPECT_EQ(vxa.SentPackets - vxaBefore.SentPackets, a.SentPackets);
+    EXPECT_EQ(lo.SentBytes - loBefore.SentBytes, b.SentBytes + b.ReceivedBytes);
+    // Packets the kernel answers for a socket that is not yet whole (the
+    // handshake's) pass egress without a socket to count them by: received
+    // on loopback, they are a packet or two more than sent.
+    EXPECT_GE(lo.ReceivedBytes - loBefore.ReceivedBytes, b.SentBytes + b.ReceivedBytes);
+    EXPECT_LE(lo.ReceivedBytes - loBefore.ReceivedBytes, b.SentBytes + b.ReceivedBytes + 2 * 100);
 }
 
 // A cgroup that went away keeps its entries until they are forgotten; then

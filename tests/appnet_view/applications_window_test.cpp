@@ -42,10 +42,10 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     reply.Answer = answer("1.1", {row(TRowKind::Application, "org.example.Browser", 1000, 100),
                                   row(TRowKind::Application, "org.example.NoEntry", 0, 0),
                                   row(TRowKind::SystemService, "ssh.service", 0, 0),
-                                  row(TRowKind::OtherUsers, "", 0, 0)});
+                                  row(TRowKind::OtherUsers, "", 0, 0), row(TRowKind::Unattributed, "", 0, 0)});
     w.Refresh();
     EXPECT_EQ(w.Problem(), "");
-    ASSERT_EQ(w.List->topLevelItemCount(), 4);
+    ASSERT_EQ(w.List->topLevelItemCount(), 5);
     QTreeWidgetItem* browser = w.RowOf(TRowKind::Application, "org.example.Browser");
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->text(0), "Example Browser");  // the desktop entry's name, not an action's
@@ -53,6 +53,7 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     EXPECT_EQ(w.RowOf(TRowKind::Application, "org.example.NoEntry")->text(0), "org.example.NoEntry");
     EXPECT_EQ(w.RowOf(TRowKind::SystemService, "ssh.service")->text(0), "ssh.service (system service)");
     EXPECT_EQ(w.RowOf(TRowKind::OtherUsers, "")->text(0), "Other users");
+    EXPECT_EQ(w.RowOf(TRowKind::Unattributed, "")->text(0), "No program (forwarded, bridged, the network's own)");
     EXPECT_EQ(browser->text(TApplicationsWindow::colDownload), "0.00 B");  // no rate from one answer
 
     const auto before = std::chrono::steady_clock::now();

@@ -116,6 +116,10 @@ bool TKernelLab::Setup(std::string& why) {
         why = std::string("cannot mount sysfs in the namespace: ") + std::strerror(errno);
         return false;
     }
+    // The cgroup v2 hierarchy back where programs look for it (the counter
+    // service finds it in /proc/self/mountinfo); where it cannot be
+    // mounted, tests that need it skip.
+    if (!gCgroupRoot.empty()) (void)::mount("cgroup2", "/sys/fs/cgroup", "cgroup2", 0, nullptr);
     int down[2], up[2];
     if (::pipe(down) != 0 || ::pipe(up) != 0) {
         why = "pipe failed";

@@ -70,8 +70,11 @@ TEST(AppUsageAccountantTest, UnwrittenReadingsAddUpInOneBatch) {
     EXPECT_EQ((pending.Increments.at({"app:a", 20261210})), (TUsageBytes{30, 2}));
     EXPECT_EQ((pending.Increments.at({"system:", 20261210})), (TUsageBytes{5, 5}));
     ASSERT_EQ(pending.Baselines.size(), 2u);
-    for (const TAppUsageBaseline& b : pending.Baselines)
-        if (b.Key == "app:a") EXPECT_EQ(b.Totals, (TUsageBytes{30, 2}));
+    for (const TAppUsageBaseline& b : pending.Baselines) {
+        if (b.Key == "app:a") {
+            EXPECT_EQ(b.Totals, (TUsageBytes{30, 2}));
+        }
+    }
 }
 
 TEST(AppUsageSourceTest, RowsAreKeyedByKindAndNamedForPeople) {

@@ -5,6 +5,7 @@
 #include <linux/types.h>
 
 #define VX_APPNET_MAX_CGROUPS 16384
+#define VX_APPNET_MAX_LINKS 1024
 #define VX_APPNET_IN 0
 #define VX_APPNET_OUT 1
 
@@ -12,6 +13,13 @@ struct vx_appnet_key {
     __u64 cgroup;  // the socket's cgroup v2 id (its directory's inode)
     __u32 direction;
     __u32 pad;
+};
+
+// The same counts by the interface the packet went through, for the host's
+// own network namespace: how much of each interface's traffic had a socket.
+struct vx_appnet_link_key {
+    __u32 ifindex;
+    __u32 direction;
 };
 
 struct vx_appnet_count {
