@@ -4,7 +4,9 @@
 # (iperf3, bounded by rate and time: the traffic never leaves the two
 # namespaces), the machine's CPU time over the transfer measured from
 # /proc/stat, RUNS times without the counter and RUNS times with
-# vantrix-appnet running; prints the medians and the difference.
+# vantrix-appnet running; prints the medians and the difference, and the
+# counting programs' own run time as the kernel measures it
+# (kernel.bpf_stats_enabled, on for the runs with the counter only).
 #   sudo bench/appnet_cost.sh BUILD_FOLDER [SECONDS] [RUNS] [udp]   (needs iperf3)
 # With "udp", the same rate in datagrams of 1400 bytes (about 90,000
 # packets a second, where TCP's large segments make a few thousand).
@@ -21,7 +23,9 @@ command -v iperf3 >/dev/null || { echo "iperf3 is not installed (apt-get install
 ns=vxac$$ peer=vxacpeer$$
 pids=()
 source "$(dirname "$0")/../scripts/netns_lab.sh"
+stats_before=$(sysctl -n kernel.bpf_stats_enabled)
 cleanup() {
+  sysctl -q -w kernel.bpf_stats_enabled="$stats_before" || true
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   remove_namespaces "$ns" "$peer"
 }
@@ -43,12 +47,27 @@ transfer() {  # CPU seconds the machine spent during one bounded transfer
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 without=$(for _ in $(seq "$runs"); do transfer; echo; done | median)
+programs() {  # the counting programs' run time (ns) and runs so far, summed
+  bpftool prog show -j | python3 -c '
+import json, sys
+t = n = 0
+for p in json.load(sys.stdin):
+    if p.get("name", "").startswith("vx_appnet_"):
+        t += p.get("run_time_ns", 0); n += p.get("run_cnt", 0)
+print(t, n)'
+}
 "$counter" &
 pids+=($!)
 sleep 1
+sysctl -q -w kernel.bpf_stats_enabled=1
+read -r run_before count_before < <(programs)
 with=$(for _ in $(seq "$runs"); do transfer; echo; done | median)
+read -r run_after count_after < <(programs)
 awk -v w="$with" -v o="$without" -v s="$seconds" 'BEGIN {
   printf "without the counter  %.3f s CPU for %d s at 1 Gbit/s (%.1f %% of a core)\n", o, s, o * 100 / s
   printf "with the counter     %.3f s CPU (%.1f %% of a core)\n", w, w * 100 / s
   printf "added                %.3f s: %.2f %% of a core, %.1f %% of the transfer'"'"'s own CPU\n", w - o, (w - o) * 100 / s, (w - o) * 100 / o
+}'
+awk -v t="$((run_after - run_before))" -v n="$((count_after - count_before))" -v s="$seconds" -v r="$runs" 'BEGIN {
+  printf "counting programs    %.0f ns a run, %d runs a second: %.3f %% of a core\n", (n ? t / n : 0), n / (s * r), t / 1e9 * 100 / (s * r)
 }'

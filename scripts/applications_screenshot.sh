@@ -4,13 +4,16 @@
 # makes it) counts a python3 web server and a python3 client downloading from it over
 # loopback, each in an application scope of its own (as a desktop's
 # launcher would make them, here below a test slice as user 0's). Vantrix
-# opens View > Traffic by Application... and the window is saved.
-#   sudo scripts/applications_screenshot.sh [BUILD] [OUT.png]
+# opens View > Traffic by Application... and the window is saved. Then
+# Vantrix is closed (its usage history books what the counter counted) and
+# started again, and the Usage window's Applications tab is saved too.
+#   sudo scripts/applications_screenshot.sh [BUILD] [OUT.png] [USAGE_OUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 out=${2:-docs/applications.png}
-mkdir -p "$(dirname "$out")"
+usage_out=${3:-docs/usage-applications.png}
+mkdir -p "$(dirname "$out")" "$(dirname "$usage_out")"
 root=$(awk '$0 ~ / - cgroup2 / {print $5; exit}' /proc/self/mountinfo)
 [ -n "$root" ] || { echo "no cgroup v2 hierarchy" >&2; exit 1; }
 
@@ -67,7 +70,8 @@ in_scope app-gnome-org.example.Downloader-2.scope python3 "$work/paced.py"
 start_x_desktop "$work"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 "$build/src/shell/vantrix" >/dev/null 2>&1 &
-pids+=($!)
+vantrix=$!
+pids+=($vantrix)
 win=$(wait_for_window Vantrix)
 sleep 1
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
@@ -82,3 +86,21 @@ xdotool key --window "$apps" Home Right Down Down Right
 sleep 2
 save_frame "$apps" "$out"
 echo "saved $out"
+
+# Closed, Vantrix writes what each application used; started again, it
+# shows the day so far per application.
+kill "$vantrix"
+wait "$vantrix" 2>/dev/null || true
+"$build/src/shell/vantrix" >/dev/null 2>&1 &
+vantrix=$!
+pids+=($vantrix)
+win=$(wait_for_window Vantrix)
+sleep 2
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
+xdotool key --window "$win" ctrl+u
+usage=$(wait_for_window Usage)
+sleep 1
+xdotool key --window "$usage" alt+p
+sleep 1
+save_frame "$usage" "$usage_out"
+echo "saved $usage_out"

@@ -114,6 +114,7 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
         item->setToolTip(colName, QString::fromStdString(row.Id));
     }
     const QString name = TrafficRowName(row.Kind, row.Id, entryName);
+    if (row.Kind != TRowKind::Application) item->setToolTip(colName, name);  // whole where the column cuts it
     item->setText(colName, name);
     for (int c = colDownload; c < colCount; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     List->addTopLevelItem(item);
