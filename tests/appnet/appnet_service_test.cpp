@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -201,6 +202,56 @@ TEST_F(AppNetServiceTest, EachUserSeesWhatIsTheirs) {
     EXPECT_EQ(text.find("alpha"), std::string::npos);
 }
 
+// A listener in the lab's far namespace that reads everything sent to it
+// on 10.200.0.2:`port` (one connection); returns its process once it listens.
+pid_t peerTcpSink(int port) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        const int ns = ::open(("/proc/" + std::to_string(test::TKernelLab::PeerPid()) + "/ns/net").c_str(), O_RDONLY);
+        if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0) ::_exit(2);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "10.200.0.2", &at.sin_addr);
+        const int one = 1;
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener, 1) != 0) ::_exit(3);
+        (void)!::write(ready[1], "r", 1);
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char buffer[65536];
+        while (::read(peer, buffer, sizeof buffer) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char r = 0;
+    const bool listening = ::read(ready[0], &r, 1) == 1;
+    ::close(ready[0]);
+    return listening ? child : -1;
+}
+
+// Sends `bytes` over TCP to the far namespace's sink and waits until it
+// has read them all.
+void sendTcpToPeer(int port, std::size_t bytes) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::inet_pton(AF_INET, "10.200.0.2", &to.sin_addr);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) ::_exit(3);
+    const std::string chunk(10000, 't');
+    for (std::size_t sent = 0; sent < bytes; sent += chunk.size())
+        if (::write(s, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) ::_exit(4);
+    ::shutdown(s, SHUT_WR);
+    char end;
+    (void)!::read(s, &end, 1);  // the sink closes once it has read everything
+    ::close(s);
+}
+
 std::uint64_t vxaCounter(const char* name) {
     std::ifstream in(std::string("/sys/class/net/vxa/statistics/") + name);
     std::uint64_t value = 0;
@@ -208,7 +259,9 @@ std::uint64_t vxaCounter(const char* name) {
     return value;
 }
 
-// What went through the lab's interface is the programs' traffic (with its
+// Two applications send over the lab's veth pair into the far namespace,
+// alpha UDP, beta TCP: each is counted with what it sent (IP-layer bytes).
+// What went through the interface is the applications' traffic (with its
 // Ethernet headers) plus the row of traffic without a program: here the
 // peer's datagrams to a port nobody listens on. (The kernel's answers to
 // them go out through its own socket, under "the system".) Loopback is in
@@ -224,19 +277,35 @@ TEST_F(AppNetServiceTest, TheRowsAddUpToTheInterfaceTotals) {
     const TTrafficTotals start = nobodyBefore->Totals;
     const auto within = [](std::uint64_t a, std::uint64_t b) { return (a > b ? a - b : b - a) <= 300; };
 
-    runIn("app-test-alpha-1.scope", [] { test::TKernelLab::SendUdpToPeer(100, 1000); });
-    runIn("app-test-beta-1.scope", [] { sendUdp(20, 500); });  // loopback
+    runIn("app-test-alpha-1.scope", [] {
+        test::TKernelLab::SendUdpToPeer(100, 1000);
+        sendUdp(20, 500);  // and over loopback
+    });
+    constexpr std::size_t kTcpBytes = 300000;
+    const pid_t sink = peerTcpSink(18766);
+    ASSERT_GT(sink, 0);
+    runIn("app-test-beta-1.scope", [] { sendTcpToPeer(18766, kTcpBytes); });
+    ::waitpid(sink, nullptr, 0);
     const TAppNetAnswer mid = answer();
     const TTrafficRow* alpha = rowOf(mid, TRowKind::Application, "alpha");
-    ASSERT_TRUE(alpha);
-    EXPECT_EQ(alpha->Totals.SentBytes, 100u * (1000 + 28));
+    const TTrafficRow* beta = rowOf(mid, TRowKind::Application, "beta");
+    ASSERT_TRUE(alpha && beta);
+    EXPECT_EQ(alpha->Totals.SentBytes, 100u * (1000 + 28) + 20u * (500 + 28));
+    // TCP: the payload and 40 to 100 bytes of headers a packet (a GSO
+    // packet once, whole).
+    EXPECT_GE(beta->Totals.SentBytes, kTcpBytes + 40 * beta->Totals.SentPackets);
+    EXPECT_LE(beta->Totals.SentBytes, kTcpBytes + 100 * beta->Totals.SentPackets);
     // Only the application's packets went out: nothing without a program,
     // but for a neighbour or router packet of IPv6's own.
     const TTrafficTotals middle = rowOf(mid, TRowKind::Unattributed, "")->Totals;
-    const std::uint64_t tx = vxaCounter("tx_bytes") - tx0;
+    const std::uint64_t tx = vxaCounter("tx_bytes") - tx0, rxMiddle = vxaCounter("rx_bytes") - rx0;
     EXPECT_LE(middle.SentBytes - start.SentBytes, 300u);
-    const std::uint64_t alphaFrames = alpha->Totals.SentBytes + 14 * alpha->Totals.SentPackets;
-    EXPECT_TRUE(within(tx, alphaFrames + (middle.SentBytes - start.SentBytes))) << tx << " " << alphaFrames;
+    // Alpha's loopback datagrams are not the interface's.
+    const std::uint64_t alphaFrames = 100u * (1000 + 28 + 14);
+    const std::uint64_t betaOut = beta->Totals.SentBytes + 14 * beta->Totals.SentPackets;
+    const std::uint64_t betaIn = beta->Totals.ReceivedBytes + 14 * beta->Totals.ReceivedPackets;
+    EXPECT_TRUE(within(tx, alphaFrames + betaOut + (middle.SentBytes - start.SentBytes))) << tx;
+    EXPECT_TRUE(within(rxMiddle, betaIn + (middle.ReceivedBytes - start.ReceivedBytes))) << rxMiddle;
 
     ASSERT_TRUE(test::TKernelLab::PeerSendsUdp(50, 500));  // to port 9 here: no socket takes them
     const TAppNetAnswer after = answer();
@@ -245,9 +314,7 @@ TEST_F(AppNetServiceTest, TheRowsAddUpToTheInterfaceTotals) {
     EXPECT_GE(end.ReceivedBytes - middle.ReceivedBytes, 50u * (500 + 28 + 14));
     EXPECT_TRUE(within(end.ReceivedBytes - middle.ReceivedBytes, 50u * (500 + 28 + 14)))
         << end.ReceivedBytes - middle.ReceivedBytes;
-    // No program here received anything through the interface: all of it
-    // is in the row without a program (the peer's answers to alpha too).
-    EXPECT_TRUE(within(rx, end.ReceivedBytes - start.ReceivedBytes)) << rx;
+    EXPECT_TRUE(within(rx, betaIn + (end.ReceivedBytes - start.ReceivedBytes))) << rx;
 }
 
 // A flood of connections and an oversized request are turned away; the

@@ -155,6 +155,7 @@ bool TKernelLab::Setup(std::string& why) {
 }
 
 bool TKernelLab::Ready() { return gReady; }
+pid_t TKernelLab::PeerPid() { return gPeer; }
 const std::string& TKernelLab::WhyNot() { return gWhy; }
 bool TKernelLab::Run(const std::string& command) { return run(command); }
 

@@ -8,6 +8,8 @@
 //   this process:  vxa 10.200.0.1/24 (+ 10.201.0.1/16), default via 10.200.0.2
 //   peer process:  vxb 10.200.0.2/24
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -28,6 +30,8 @@ public:
     static bool PeerSendsUdp(int count, int bytes);
     // Sends `count` UDP datagrams of `bytes` bytes from here to the peer.
     static void SendUdpToPeer(int count, int bytes);
+    // The peer's process: /proc/<pid>/ns/net is the far namespace.
+    static pid_t PeerPid();
     // Waits until the interface's operational state reads "up".
     static bool WaitUntilUp(const std::string& name);
     // The machine's cgroup v2 hierarchy, opened before the lab's own /sys
