@@ -36,15 +36,21 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
     return out;
 }
 
-TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs) {
+TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs, std::chrono::seconds retryAfter) {
     struct TNames {
         std::vector<std::string> DataDirs = DesktopDataDirs();
         std::map<std::string, std::string> Known;
+        std::chrono::steady_clock::time_point QuietUntil{};
     };
     auto names = std::make_shared<TNames>();
-    return [socketPath = std::move(socketPath), timeoutMs, names]() -> std::optional<TAppUsageAnswer> {
+    return [socketPath = std::move(socketPath), timeoutMs, retryAfter, names]() -> std::optional<TAppUsageAnswer> {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < names->QuietUntil) return std::nullopt;
         const TAppNetReply reply = AskAppNet(socketPath, timeoutMs);
-        if (!reply.Answer) return std::nullopt;
+        if (!reply.Answer) {
+            if (reply.Problem != TAppNetProblem::NotInstalled) names->QuietUntil = now + retryAfter;
+            return std::nullopt;
+        }
         const auto nameOf = [&names](const std::string& id) {
             auto [it, fresh] = names->Known.try_emplace(id);
             if (fresh) it->second = DesktopEntryOf(id, names->DataDirs).Name;

@@ -4,6 +4,7 @@
 // service's answer, each row keyed by its kind and id and named for people
 // (an application by its desktop entry's Name=, the rest by their unit).
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
 
 // The service at `socketPath`, asked with a short wait (the recorder runs
 // on the GUI thread); desktop entries are looked up once per application.
-TAppUsageSource CounterServiceSource(std::string socketPath = kAppNetSocket, int timeoutMs = 250);
+// A service that is there but does not answer (it cannot count on this
+// system, and each start it is asked for fails in the system's log) is
+// asked again only after `retryAfter`; one not installed, every time.
+TAppUsageSource CounterServiceSource(std::string socketPath = kAppNetSocket, int timeoutMs = 250,
+                                     std::chrono::seconds retryAfter = std::chrono::minutes(30));
 
 }  // namespace vx

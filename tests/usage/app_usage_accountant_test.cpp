@@ -1,10 +1,18 @@
 // Booking the per-application counter's totals: differences within one
 // counter instance, whole totals from a new one, never twice.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include "appnet/appnet_protocol.h"
 #include "usage/app_usage_accountant.h"
 #include "usage/app_usage_source.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -103,6 +111,51 @@ TEST(AppUsageSourceTest, RowsAreKeyedByKindAndNamedForPeople) {
     EXPECT_FALSE(AppUsageKeyParts("printer:x"));
     // An id may hold a colon of its own.
     EXPECT_EQ(AppUsageKeyParts("app:a:b")->second, "a:b");
+}
+
+// A service that takes the connection but cannot answer is not asked again
+// every minute (each ask would start it anew, and fail, in the system's
+// log); one that answers is read every time.
+TEST(AppUsageSourceTest, AServiceThatCannotAnswerIsLeftAloneAWhile) {
+    test::TTempDir dir;
+    const std::string path = dir.file("appnet.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    std::strncpy(at.sun_path, path.c_str(), sizeof at.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    std::atomic<bool> answers = false;
+    std::atomic<int> asked = 0;
+    std::thread service([&] {
+        for (int fd; (fd = ::accept(listener, nullptr, nullptr)) >= 0;) {
+            ++asked;
+            char request[64];
+            (void)!::read(fd, request, sizeof request);
+            const std::string text = answers ? FormatAppNetAnswer("i1", {{TRowKind::Application, "a", {5, 6, 1, 1}, {}}}) : "";
+            (void)!::write(fd, text.data(), text.size());
+            ::close(fd);
+        }
+    });
+    const TAppUsageSource quiet = CounterServiceSource(path, 500, std::chrono::hours(1));
+    EXPECT_FALSE(quiet());
+    EXPECT_FALSE(quiet());  // not asked: left alone for an hour
+    EXPECT_EQ(asked, 1);
+    answers = true;
+    const TAppUsageSource eager = CounterServiceSource(path, 500, std::chrono::seconds(0));
+    EXPECT_FALSE(quiet());
+    const auto answer = eager();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Instance, "i1");
+    EXPECT_EQ(answer->Readings.at(0).Totals, (TUsageBytes{5, 6}));
+    EXPECT_TRUE(eager());
+    EXPECT_EQ(asked, 3);
+    // Not installed: asked every time, nothing said.
+    const TAppUsageSource missing = CounterServiceSource(dir.file("none.sock"), 500, std::chrono::hours(1));
+    EXPECT_FALSE(missing());
+    ::shutdown(listener, SHUT_RDWR);
+    ::close(listener);
+    service.join();
 }
 
 }  // namespace
