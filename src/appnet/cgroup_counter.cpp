@@ -93,30 +93,51 @@ std::string TCgroupTrafficCounter::Attach(const std::string& root) {
     return {};
 }
 
-std::vector<TCgroupTraffic> TCgroupTrafficCounter::Read() const {
-    std::vector<TCgroupTraffic> out;
-    if (!Attached()) return out;
-    const int map = bpf_map__fd(F->Skeleton->maps.counts);
-    std::map<std::uint64_t, TCgroupTraffic> byCgroup;
-    std::vector<vx_appnet_count> perCpu(static_cast<std::size_t>(F->Cpus));
-    vx_appnet_key key{}, next{};
+namespace {
+
+// Walks a per-CPU map of counts: each key with the CPUs' shares added up.
+template <typename Key, typename Each>
+void forEachSummed(int map, int cpus, Each each) {
+    std::vector<vx_appnet_count> perCpu(static_cast<std::size_t>(cpus));
+    Key key{}, next{};
     bool first = true;
     while (bpf_map_get_next_key(map, first ? nullptr : &key, &next) == 0) {
         first = false;
         key = next;
         if (bpf_map_lookup_elem(map, &key, perCpu.data()) != 0) continue;  // removed meanwhile
-        TCgroupTraffic& t = byCgroup[key.cgroup];
-        t.Cgroup = key.cgroup;
+        vx_appnet_count sum{0, 0};
         for (const vx_appnet_count& c : perCpu) {
-            if (key.direction == VX_APPNET_IN) {
-                t.ReceivedBytes += c.bytes;
-                t.ReceivedPackets += c.packets;
-            } else {
-                t.SentBytes += c.bytes;
-                t.SentPackets += c.packets;
-            }
+            sum.bytes += c.bytes;
+            sum.packets += c.packets;
         }
+        each(key, sum);
     }
+}
+
+// Adds a direction's count to a record with Received/Sent fields.
+template <typename Record>
+void addCount(Record& r, std::uint32_t direction, const vx_appnet_count& c) {
+    if (direction == VX_APPNET_IN) {
+        r.ReceivedBytes += c.bytes;
+        r.ReceivedPackets += c.packets;
+    } else {
+        r.SentBytes += c.bytes;
+        r.SentPackets += c.packets;
+    }
+}
+
+}  // namespace
+
+std::vector<TCgroupTraffic> TCgroupTrafficCounter::Read() const {
+    std::vector<TCgroupTraffic> out;
+    if (!Attached()) return out;
+    std::map<std::uint64_t, TCgroupTraffic> byCgroup;
+    forEachSummed<vx_appnet_key>(bpf_map__fd(F->Skeleton->maps.counts), F->Cpus,
+                                 [&byCgroup](const vx_appnet_key& key, const vx_appnet_count& c) {
+                                     TCgroupTraffic& t = byCgroup[key.cgroup];
+                                     t.Cgroup = key.cgroup;
+                                     addCount(t, key.direction, c);
+                                 });
     out.reserve(byCgroup.size());
     for (auto& [id, t] : byCgroup) out.push_back(t);
     return out;
@@ -133,27 +154,13 @@ void TCgroupTrafficCounter::Forget(std::uint64_t cgroup) {
 
 std::optional<std::vector<TSocketLinkTraffic>> TCgroupTrafficCounter::ReadLinks() const {
     if (!Attached() || !F->CountsLinks) return std::nullopt;
-    const int map = bpf_map__fd(F->Skeleton->maps.links);
     std::map<std::uint32_t, TSocketLinkTraffic> byLink;
-    std::vector<vx_appnet_count> perCpu(static_cast<std::size_t>(F->Cpus));
-    vx_appnet_link_key key{}, next{};
-    bool first = true;
-    while (bpf_map_get_next_key(map, first ? nullptr : &key, &next) == 0) {
-        first = false;
-        key = next;
-        if (bpf_map_lookup_elem(map, &key, perCpu.data()) != 0) continue;
-        TSocketLinkTraffic& t = byLink[key.ifindex];
-        t.Index = key.ifindex;
-        for (const vx_appnet_count& c : perCpu) {
-            if (key.direction == VX_APPNET_IN) {
-                t.ReceivedBytes += c.bytes;
-                t.ReceivedPackets += c.packets;
-            } else {
-                t.SentBytes += c.bytes;
-                t.SentPackets += c.packets;
-            }
-        }
-    }
+    forEachSummed<vx_appnet_link_key>(bpf_map__fd(F->Skeleton->maps.links), F->Cpus,
+                                      [&byLink](const vx_appnet_link_key& key, const vx_appnet_count& c) {
+                                          TSocketLinkTraffic& t = byLink[key.ifindex];
+                                          t.Index = key.ifindex;
+                                          addCount(t, key.direction, c);
+                                      });
     std::vector<TSocketLinkTraffic> out;
     out.reserve(byLink.size());
     for (auto& [index, t] : byLink) out.push_back(t);

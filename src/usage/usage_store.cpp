@@ -299,24 +299,25 @@ std::int64_t TUsageStore::rowId(const char* table, TIds& ids, const std::string&
     return id;
 }
 
-bool TUsageStore::commitApplications(const TAppUsageBatch& batch) {
-    std::map<std::string, std::int64_t> ids;
+// One kind's names and day increments: `table` holds the keys, `daily`
+// the days (their id column named `idColumn`). The ids by key go to `ids`.
+bool TUsageStore::commitDays(const char* table, TIds& cache, const char* daily, const char* idColumn,
+                             const std::map<std::string, std::string>& names,
+                             const std::map<std::pair<std::string, int>, TUsageBytes>& increments,
+                             std::map<std::string, std::int64_t>& ids) {
     bool good = true;
-    for (const auto& [key, name] : batch.Names) {
-        const std::int64_t id = rowId("applications", FAppIds, key, name);
+    for (const auto& [key, name] : names) {
+        const std::int64_t id = rowId(table, cache, key, name);
         good = good && id != 0;
         ids[key] = id;
     }
-    auto idOf = [&ids](const std::string& key) {
-        const auto it = ids.find(key);
-        return it == ids.end() ? 0 : it->second;
-    };
-    Statement add(*this,
-                  "INSERT INTO app_daily(application_id, day, received, sent) VALUES(?1, ?2, ?3, ?4) "
-                  "ON CONFLICT(application_id, day) DO UPDATE SET received = received + excluded.received, "
-                  "sent = sent + excluded.sent");
-    for (const auto& [at, bytes] : batch.Increments) {
-        const std::int64_t id = idOf(at.first);
+    const std::string column = idColumn;
+    Statement add(*this, (std::string("INSERT INTO ") + daily + "(" + column + ", day, received, sent) VALUES(?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(" + column + ", day) DO UPDATE SET received = received + excluded.received, "
+                          "sent = sent + excluded.sent").c_str());
+    for (const auto& [at, bytes] : increments) {
+        const auto it = ids.find(at.first);
+        const std::int64_t id = it == ids.end() ? 0 : it->second;
         good = good && id != 0 &&
                add.bind(1, id)
                    .bind(2, std::int64_t{at.second})
@@ -324,10 +325,16 @@ bool TUsageStore::commitApplications(const TAppUsageBatch& batch) {
                    .bind(4, static_cast<std::int64_t>(bytes.Sent))
                    .run();
     }
+    return good;
+}
+
+bool TUsageStore::commitApplications(const TAppUsageBatch& batch) {
+    std::map<std::string, std::int64_t> ids;
+    bool good = commitDays("applications", FAppIds, "app_daily", "application_id", batch.Names, batch.Increments, ids);
     Statement base(*this,
                    "INSERT OR REPLACE INTO app_baselines(application_id, instance, received, sent) VALUES(?1, ?2, ?3, ?4)");
     for (const TAppUsageBaseline& b : batch.Baselines) {
-        const std::int64_t id = idOf(b.Key);
+        const std::int64_t id = ids.contains(b.Key) ? ids[b.Key] : 0;
         good = good && id != 0 &&
                base.bind(1, id)
                    .bind(2, b.Instance)
@@ -341,34 +348,12 @@ bool TUsageStore::commitApplications(const TAppUsageBatch& batch) {
 bool TUsageStore::Commit(const TUsageBatch& batch) {
     if (!FDb || !exec("BEGIN IMMEDIATE")) return false;
     std::map<std::string, std::int64_t> ids;
-    bool good = true;
-    for (const auto& [key, name] : batch.Names) {
-        const std::int64_t id = rowId("interfaces", FIds, key, name);
-        good = good && id != 0;
-        ids[key] = id;
-    }
-    auto idOf = [&ids](const std::string& key) {
-        const auto it = ids.find(key);
-        return it == ids.end() ? 0 : it->second;
-    };
-    Statement add(*this,
-                  "INSERT INTO daily(interface_id, day, received, sent) VALUES(?1, ?2, ?3, ?4) "
-                  "ON CONFLICT(interface_id, day) DO UPDATE SET received = received + excluded.received, "
-                  "sent = sent + excluded.sent");
-    for (const auto& [at, bytes] : batch.Increments) {
-        const std::int64_t id = idOf(at.first);
-        good = good && id != 0 &&
-               add.bind(1, id)
-                   .bind(2, std::int64_t{at.second})
-                   .bind(3, static_cast<std::int64_t>(bytes.Received))
-                   .bind(4, static_cast<std::int64_t>(bytes.Sent))
-                   .run();
-    }
+    bool good = commitDays("interfaces", FIds, "daily", "interface_id", batch.Names, batch.Increments, ids);
     Statement base(*this,
                    "INSERT OR REPLACE INTO baselines(interface_id, ifindex, boot_id, received, sent) "
                    "VALUES(?1, ?2, ?3, ?4, ?5)");
     for (const TUsageBaseline& b : batch.Baselines) {
-        const std::int64_t id = idOf(b.Key);
+        const std::int64_t id = ids.contains(b.Key) ? ids[b.Key] : 0;
         good = good && id != 0 &&
                base.bind(1, id)
                    .bind(2, std::int64_t{b.Index})

@@ -90,6 +90,10 @@ private:
     using TIds = std::map<std::string, std::pair<std::int64_t, std::string>>;
     bool upgradeSchema();
     std::int64_t rowId(const char* table, TIds& ids, const std::string& key, const std::string& name);
+    bool commitDays(const char* table, TIds& cache, const char* daily, const char* idColumn,
+                    const std::map<std::string, std::string>& names,
+                    const std::map<std::pair<std::string, int>, TUsageBytes>& increments,
+                    std::map<std::string, std::int64_t>& ids);
     bool commitApplications(const TAppUsageBatch& batch);
     void forEachAppDay(void (*row)(void*, const TAppUsage&, int), void* context);
     std::vector<TUsageInterface> interfaces(const char* tail, std::optional<std::int64_t> id = std::nullopt);

@@ -145,9 +145,12 @@ TEST_F(CgroupCounterKernelTest, EachApplicationCountsWhatItSent) {
     EXPECT_EQ(a.SentPackets, 100u);
     EXPECT_EQ(a.SentBytes, 100u * (1000 + 28));
     // The interface: the attributed bytes and 14 bytes of Ethernet header a
-    // frame; nothing else went out meanwhile.
-    EXPECT_EQ(txPackets, a.SentPackets);
-    EXPECT_EQ(txBytes, a.SentBytes + 14 * a.SentPackets);
+    // frame, and at most an IPv6 neighbour or router packet or two of the
+    // kernel's own (no program sends those).
+    EXPECT_GE(txPackets, a.SentPackets);
+    EXPECT_LE(txPackets, a.SentPackets + 2);
+    EXPECT_GE(txBytes, a.SentBytes + 14 * a.SentPackets);
+    EXPECT_LE(txBytes, a.SentBytes + 14 * a.SentPackets + (txPackets - a.SentPackets) * 110);
     // TCP: the payload and at least 40 bytes of headers a packet (a GSO
     // packet once, whole), at most 100 with options.
     EXPECT_GE(b.SentBytes, kTcpBytes + 40 * b.SentPackets);
