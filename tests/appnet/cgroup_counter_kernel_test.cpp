@@ -162,8 +162,12 @@ TEST_F(CgroupCounterKernelTest, EachApplicationCountsWhatItSent) {
     // through loopback (both ends of it: beta and this process).
     if (!FCounter.ReadLinks()) GTEST_SKIP() << "this kernel does not count by interface";
     const TSocketLinkTraffic vxa = linkCounts("vxa"), lo = linkCounts("lo");
-    EXPECT_EQ(vxa.SentBytes - vxaBefore.SentBytes, a.SentBytes);
-    EXPECT_EQ(vxa.SentPackets - vxaBefore.SentPackets, a.SentPackets);
+    // (The kernel's own IPv6 neighbour packets go out through its own
+    // socket: a packet or two more, at most.)
+    const std::uint64_t extra = vxa.SentPackets - vxaBefore.SentPackets - a.SentPackets;
+    EXPECT_LE(extra, 2u);
+    EXPECT_GE(vxa.SentBytes - vxaBefore.SentBytes, a.SentBytes);
+    EXPECT_LE(vxa.SentBytes - vxaBefore.SentBytes, a.SentBytes + extra * 110);
     EXPECT_EQ(lo.SentBytes - loBefore.SentBytes, b.SentBytes + b.ReceivedBytes);
     // Packets the kernel answers for a socket that is not yet whole (the
     // handshake's) pass egress without a socket to count them by: received
