@@ -21,15 +21,9 @@ counter=$(realpath "$build/src/appnet/vantrix-appnet")
 command -v iperf3 >/dev/null || { echo "iperf3 is not installed (apt-get install iperf3)" >&2; exit 1; }
 
 ns=vxac$$ peer=vxacpeer$$
-pids=()
 source "$(dirname "$0")/../scripts/netns_lab.sh"
 stats_before=$(sysctl -n kernel.bpf_stats_enabled)
-cleanup() {
-  sysctl -q -w kernel.bpf_stats_enabled="$stats_before" || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  remove_namespaces "$ns" "$peer"
-}
-trap cleanup EXIT
+trap 'sysctl -q -w kernel.bpf_stats_enabled="$stats_before" || true; end_lab "$ns" "$peer"' EXIT
 make_veth_pair "$ns" "$peer" vxac0 vxac1 10.243.0
 ip netns exec "$peer" iperf3 -s -B 10.243.0.2 -D >/dev/null 2>&1
 sleep 0.5
@@ -57,7 +51,7 @@ for p in json.load(sys.stdin):
 print(t, n)'
 }
 "$counter" &
-pids+=($!)
+lab_pids+=($!)
 sleep 1
 sysctl -q -w kernel.bpf_stats_enabled=1
 read -r run_before count_before < <(programs)

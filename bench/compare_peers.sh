@@ -26,15 +26,9 @@ command -v nload >/dev/null || { echo "nload is not installed (apt-get install n
 
 ns=vxcmp$$ peer=vxcmppeer$$
 work=$(mktemp -d)
-pids=()
 source "$(dirname "$0")/../scripts/x_desktop.sh"
 source "$(dirname "$0")/../scripts/netns_lab.sh"
-cleanup() {
-  for p in "${pids[@]}" "${x_desktop_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  remove_namespaces "$ns" "$peer"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_lab "$ns" "$peer"' EXIT
 
 devices=()
 for i in 0 1 2 3; do
@@ -45,9 +39,9 @@ done
 # 0.1 s (about 280 KB/s), inside the two namespaces only.
 for i in 0 1 2 3; do
   ip netns exec "$peer" bash -c "while :; do for k in \$(seq 20); do printf '%1400s' >/dev/udp/10.240.$i.1/9; done; sleep 0.1; done" 2>/dev/null &
-  pids+=($!)
+  lab_pids+=($!)
   ip netns exec "$ns" bash -c "while :; do for k in \$(seq 10); do printf '%1400s' >/dev/udp/10.240.$i.2/9; done; sleep 0.1; done" 2>/dev/null &
-  pids+=($!)
+  lab_pids+=($!)
 done
 
 start_x_desktop "$work"
@@ -69,12 +63,12 @@ mkdir -p "$config/Vantrix/Vantrix"
 } >"$config/Vantrix/Vantrix/vantrix.ini"
 XDG_CONFIG_HOME="$config" ip netns exec "$ns" "$vantrix" >/dev/null 2>&1 &
 vx=$!
-pids+=($vx)
+lab_pids+=($vx)
 # nload on the same interfaces, refreshing every 0.5 s, in a pseudo terminal.
 TERM=xterm ip netns exec "$ns" script -qfc "nload -t 500 -m ${devices[*]}" /dev/null >/dev/null 2>&1 &
 sleep 1
 nl=$(pgrep -n -x nload)
-pids+=($nl)
+lab_pids+=($nl)
 sleep 3  # both settled
 vx0=$(cpu_of "$vx") nl0=$(cpu_of "$nl")
 sleep "$seconds"
@@ -102,7 +96,7 @@ XDG_CONFIG_HOME="$config" ip netns exec "$ns" "$vantrix" >/dev/null 2>&1 &
 vx=$!
 "$bare" >/dev/null 2>&1 &
 br=$!
-pids+=($vx $br)
+lab_pids+=($vx $br)
 sleep 3
 vx0=$(cpu_of "$vx") br0=$(cpu_of "$br")
 sleep "$((seconds / 2))"

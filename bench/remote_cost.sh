@@ -25,23 +25,17 @@ vantrix=$(realpath "$build/src/shell/vantrix")
 
 ns=vxrc$$ peer=vxrcnas$$
 work=$(mktemp -d)
-pids=()
 source "$(dirname "$0")/../scripts/x_desktop.sh"
 source "$(dirname "$0")/../scripts/netns_lab.sh"
-cleanup() {
-  for p in "${pids[@]}" "${x_desktop_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  remove_namespaces "$ns" "$peer"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_lab "$ns" "$peer"' EXIT
 
 make_veth_pair "$ns" "$peer" vxr0 vxr1 10.241.0
 ip netns exec "$peer" /usr/bin/prometheus-node-exporter --web.listen-address=10.241.0.2:19100 \
   --collector.disable-defaults --collector.netdev --collector.netclass --log.level=error &
-pids+=($!)
+lab_pids+=($!)
 # Some traffic both ways, so that the watcher's graph moves.
 ip netns exec "$peer" bash -c "while :; do for k in \$(seq 20); do printf '%1400s' >/dev/udp/10.241.0.1/9; done; sleep 0.1; done" 2>/dev/null &
-pids+=($!)
+lab_pids+=($!)
 start_x_desktop "$work"
 
 cpu_of() {

@@ -69,13 +69,15 @@ in_scope app-gnome-org.example.Downloader-2.scope python3 "$work/paced.py"
 
 start_x_desktop "$work"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-"$build/src/shell/vantrix" >/dev/null 2>&1 &
-vantrix=$!
-pids+=($vantrix)
-win=$(wait_for_window Vantrix)
-sleep 1
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
-xdotool key --window "$win" alt+v
+start_vantrix() {
+  "$build/src/shell/vantrix" >/dev/null 2>&1 &
+  vantrix=$!
+  pids+=($vantrix)
+  win=$(wait_for_window Vantrix)
+  sleep "$1"
+}
+start_vantrix 1
+press_keys "$win" alt+v
 sleep 0.5
 xdotool key b
 apps=$(wait_for_window Applications)
@@ -91,13 +93,8 @@ echo "saved $out"
 # shows the day so far per application.
 kill "$vantrix"
 wait "$vantrix" 2>/dev/null || true
-"$build/src/shell/vantrix" >/dev/null 2>&1 &
-vantrix=$!
-pids+=($vantrix)
-win=$(wait_for_window Vantrix)
-sleep 2
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
-xdotool key --window "$win" ctrl+u
+start_vantrix 2
+press_keys "$win" ctrl+u
 usage=$(wait_for_window Usage)
 sleep 1
 xdotool key --window "$usage" alt+p

@@ -7,6 +7,10 @@
 # loopback up.
 #   remove_namespaces NS...
 # ends every process in them and deletes them.
+#   end_lab NS...
+# for a trap on EXIT: ends the processes in lab_pids and $app (the program,
+# when set) and waits for them, then the desktop x_desktop.sh started, the
+# namespaces NS... and the folder $work.
 make_veth_pair() {
   local ns=$1 peer=$2 name=$3 peerName=$4 prefix=$5 n
   for n in "$ns" "$peer"; do
@@ -25,4 +29,14 @@ remove_namespaces() {
     ip netns pids "$n" 2>/dev/null | xargs -r kill 2>/dev/null || true
     ip netns del "$n" 2>/dev/null || true
   done
+}
+
+lab_pids=()
+end_lab() {
+  local p
+  for p in "${lab_pids[@]}" ${app:-}; do kill "$p" 2>/dev/null || true; done
+  for p in "${lab_pids[@]}" ${app:-}; do wait "$p" 2>/dev/null || true; done
+  if [ -n "${x_desktop_pids+set}" ]; then kill "${x_desktop_pids[@]}" 2>/dev/null || true; fi
+  remove_namespaces "$@"
+  if [ -n "${work:-}" ]; then rm -rf "$work"; fi
 }

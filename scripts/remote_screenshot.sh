@@ -18,13 +18,7 @@ work=$(mktemp -d)
 ns=vxshot$$ peer=vxnas$$
 source scripts/x_desktop.sh
 source scripts/netns_lab.sh
-cleanup() {
-  if [ -n "${app:-}" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-  kill "${x_desktop_pids[@]}" 2>/dev/null || true
-  remove_namespaces "$ns" "$peer"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_lab "$ns" "$peer"' EXIT
 
 make_veth_pair "$ns" "$peer" vxs0 vxn0 10.204.0
 ip netns exec "$peer" /usr/bin/prometheus-node-exporter --web.listen-address=10.204.0.2:19100 \

@@ -70,8 +70,7 @@ win=$(wait_for_window Vantrix)
 sleep 1
 if [ "$scene" = 0 ]; then
   # Show the interface list (Ctrl+I) and give it a tick to read the totals.
-  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool key --window "$win" ctrl+i
+  press_keys "$win" ctrl+i
   sleep 2
 else
   # Some traffic for the graphs (loopback only), and a few ticks.

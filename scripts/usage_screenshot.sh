@@ -16,13 +16,7 @@ work=$(mktemp -d)
 ns=vxshot$$ peer=vxpeer$$
 source scripts/x_desktop.sh
 source scripts/netns_lab.sh
-cleanup() {
-  if [ -n "${app:-}" ]; then kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true; fi
-  kill "${x_desktop_pids[@]}" 2>/dev/null || true
-  remove_namespaces "$ns" "$peer"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_lab "$ns" "$peer"' EXIT
 
 make_veth_pair "$ns" "$peer" vxs0 vxp0 10.203.0
 ip -n "$ns" route add default via 10.203.0.2
@@ -52,8 +46,7 @@ sqlite3 "$db" "UPDATE interfaces SET allowance_gb = 0.1, billing_day = 1 WHERE n
 start_vantrix
 traffic 300 60
 
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
-xdotool key --window "$win" ctrl+u
+press_keys "$win" ctrl+u
 usage=$(wait_for_window "${VX_USAGE_TITLE:-Usage}")  # its title in the language of LANG
 sleep 1
 save_frame "$usage" "$out"

@@ -39,6 +39,15 @@ wait_for_window() {
   return 1
 }
 
+# Brings WINDOW to the front (as a click would) and presses KEYS in it.
+#   press_keys WINDOW KEY...
+press_keys() {
+  local win=$1
+  shift
+  xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
+  xdotool key --window "$win" "$@"
+}
+
 # Saves a window with the window manager's frame (the window's top-level
 # ancestor: the parents are walked up until the next one is the root).
 #   save_frame WINDOW OUT.png

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -31,7 +32,6 @@ TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask)
       FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()) {
     setObjectName(QStringLiteral("ApplicationsWindow"));
     setWindowTitle(tr("Applications"));
-    resize(620, 400);
     auto* layout = new QVBoxLayout(this);
     Message = new QLabel(this);
     Message->setWordWrap(true);
@@ -41,12 +41,23 @@ TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask)
     List->setAccessibleName(tr("Applications"));
     List->setColumnCount(colCount);
     List->setHeaderLabels({tr("Application"), tr("Download"), tr("Upload"), tr("Received"), tr("Sent")});
-    for (int c = colDownload; c < colCount; ++c) List->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    for (int c = colDownload; c < colCount; ++c) {
+        List->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        // Wide enough for its header and figures in every language; the
+        // name takes the rest.
+        List->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     List->header()->setSectionResizeMode(colName, QHeaderView::Stretch);
     List->header()->setStretchLastSection(false);
     List->setSortingEnabled(true);
     List->sortByColumn(colDownload, Qt::DescendingOrder);
     List->setUniformRowHeights(true);
+    // Wide enough for every figure column's header (in the user's language)
+    // and a name of some length.
+    int wide = 240;
+    for (int c = colDownload; c < colCount; ++c)
+        wide += List->header()->fontMetrics().horizontalAdvance(List->headerItem()->text(c)) + 40;
+    resize(std::max(620, wide), 400);
     layout->addWidget(Message);
     layout->addWidget(List, 1);
     FTimer.setInterval(1000);
