@@ -7,6 +7,7 @@
 #include <QPolygon>
 #include <QStaticText>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -135,6 +136,16 @@ void ApplyPaletteToSystemColors(const QPalette& pal) {
 TPainterCanvas::TPainterCanvas(QPaintDevice* device) : FDevice(device), FPainter(device) {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    if (FPainter.isActive() && device->devType() == QInternal::Image) {
+        // The painter has made the image's pixels its own on beginning; the
+        // same pixels without detaching them again, so that both write into
+        // one buffer.
+        auto* image = static_cast<QImage*>(device);
+        const QImage::Format f = image->format();
+        if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied)
+            FRows = {const_cast<unsigned char*>(image->constBits()), static_cast<std::ptrdiff_t>(image->bytesPerLine()),
+                     image->width(), image->height()};
+    }
 }
 
 TPainterCanvas::~TPainterCanvas() {
@@ -184,16 +195,54 @@ void TPainterCanvas::polyline(std::span<const TPoint> points) {
     endMode();
 }
 
+bool TPainterCanvas::directLines(TDirectLines& out) const {
+    if (!FRows.bits) return false;
+    const TPenAttr& p = pen();
+    if (p.style != TPenStyle::psSolid || p.width > 1 || p.mode != TPenMode::pmCopy) return false;
+    if (FPainter.testRenderHint(QPainter::Antialiasing) || FPainter.hasClipping() != FClip.has_value()) return false;
+    const QTransform& t = FPainter.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() <= 0 || t.m22() <= 0) return false;
+    out.scaleX = t.m11();
+    out.scaleY = t.m22();
+    out.dx = t.dx();
+    out.dy = t.dy();
+    out.allowed = {0, 0, FRows.width, FRows.height};
+    if (FClip) {
+        const auto lo = [](double v) { return static_cast<int>(std::ceil(v)); };
+        const auto hi = [](double v) { return static_cast<int>(std::floor(v)); };
+        out.allowed.left = std::max(out.allowed.left, lo(FClip->left * out.scaleX + out.dx));
+        out.allowed.top = std::max(out.allowed.top, lo(FClip->top * out.scaleY + out.dy));
+        out.allowed.right = std::min(out.allowed.right, hi(FClip->right * out.scaleX + out.dx));
+        out.allowed.bottom = std::min(out.allowed.bottom, hi(FClip->bottom * out.scaleY + out.dy));
+    }
+    out.pixel = toQColor(p.color).rgba();  // opaque: the same in every 32-bit format
+    return true;
+}
+
 void TPainterCanvas::segments(std::span<const TPoint> points) {
     if (points.size() < 2) return;
-    // The pen is set once for all segments; each is still its own
-    // two-point polyline, so the pixels equal those of polyline() per pair
-    // (a list of lines would end them differently).
+    // Each segment is its own two-point line, so the pixels equal those of
+    // polyline() per pair (a list of lines, or one polyline, would end them
+    // differently). Where the painter would draw a plain one-pixel line
+    // wholly inside the image and its clip, the line is written directly
+    // with the same pixels; the rest goes through the painter.
     applyPen(false);
+    TDirectLines direct;
+    const bool canWrite = directLines(direct);
+    // A point in device pixels, if it lands on a whole pixel inside.
+    const auto onDevice = [&direct](TPoint p, TPoint& at) {
+        const double x = p.x * direct.scaleX + direct.dx, y = p.y * direct.scaleY + direct.dy;
+        at = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+        return at.x == x && at.y == y && direct.allowed.contains(at);
+    };
     QPoint pair[2] = {{points[0].x, points[0].y}, {}};
     for (std::size_t i = 1; i < points.size(); ++i) {
         pair[1] = QPoint(points[i].x, points[i].y);
-        FPainter.drawPolyline(pair, 2);
+        TPoint from, to;
+        if (canWrite && onDevice(points[i - 1], from) && onDevice(points[i], to))
+            DrawThinLine(FRows, from, to, direct.pixel);
+        else
+            FPainter.drawPolyline(pair, 2);
         pair[0] = pair[1];
     }
     endMode();

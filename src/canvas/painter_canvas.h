@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "canvas/canvas.h"
+#include "canvas/thin_line.h"
 
 namespace vx {
 
@@ -59,6 +60,15 @@ private:
     // The canvas font as a QFont, and the key its laid-out texts are kept
     // under: made again only when the font changes.
     const QFont& qfont();
+    // Where segments() may write one-pixel lines itself: the device's pixels
+    // when it is a 32-bit image and the painter draws plain, opaque,
+    // unclipped-or-rectangle-clipped one-pixel lines; false otherwise.
+    struct TDirectLines {
+        double scaleX = 1, scaleY = 1, dx = 0, dy = 0;
+        TRect allowed;  // in device pixels, right and bottom exclusive
+        std::uint32_t pixel = 0;
+    };
+    bool directLines(TDirectLines& out) const;
 
     QPaintDevice* FDevice;
     QPainter FPainter;
@@ -66,6 +76,7 @@ private:
     std::optional<TFontAttr> FQfontOf;
     QFont FQfont;
     QString FFontKey;
+    TPixelRows FRows;  // the image's pixels, as the painter writes them; empty for other devices
 };
 
 // An off-screen image with a canvas bound to it: the program's memory bitmap.

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <QImage>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -143,6 +144,71 @@ TEST(PainterCanvasTest, SegmentsEqualOnePolylinePerPair) {
         together.canvas().setPen(pen);
         together.canvas().segments(run);
         EXPECT_EQ(perPair.finish(), together.finish());
+    }
+}
+
+// One-pixel lines that the canvas writes into the image itself must be the
+// painter's own: every direction and slope, long and short, at scale 1 and
+// 2, clipped and not, and partly outside the clip or the image (those go
+// through the painter).
+TEST(PainterCanvasTest, SegmentsWrittenDirectlyAreThePaintersOwnPixels) {
+    std::vector<TPoint> star, wide;
+    for (int dx = -20; dx <= 20; ++dx)
+        for (int dy = -20; dy <= 20; ++dy) {
+            star.push_back({60, 60});
+            star.push_back({60 + dx, 60 + dy});
+        }
+    unsigned seed = 11;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+    };
+    for (int i = 0; i < 400; ++i) wide.push_back({next(140) - 10, next(140) - 10});  // some beyond the edges
+    struct TCase {
+        const char* Name;
+        qreal Ratio;
+        std::optional<TRect> Clip;
+        const std::vector<TPoint>* Points;
+    };
+    const TCase cases[] = {
+        {"every slope from one point", 1, std::nullopt, &star},
+        {"long lines across the image", 1, std::nullopt, &wide},
+        {"long lines, clipped", 1, TRect{7, 12, 101, 93}, &wide},
+        {"every slope at scale 2", 2, std::nullopt, &star},
+        {"long lines at scale 2, clipped", 2, TRect{7, 12, 101, 93}, &wide},
+        {"every slope at scale 1.5 (half pixels go through the painter)", 1.5, TRect{20, 20, 100, 100}, &star},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int side = static_cast<int>(120 * c.Ratio);
+        QImage mine(side, side, QImage::Format_RGB32), theirs(side, side, QImage::Format_RGB32);
+        for (QImage* image : {&mine, &theirs}) {
+            image->fill(Qt::black);
+            image->setDevicePixelRatio(c.Ratio);
+        }
+        {
+            TPainterCanvas canvas(&mine);
+            if (c.Clip) canvas.setClipRect(*c.Clip);
+            canvas.setPen({clLime, TPenStyle::psSolid, 1, TPenMode::pmCopy});
+            canvas.segments(*c.Points);
+            canvas.setPen({clRed, TPenStyle::psSolid, 0, TPenMode::pmCopy});
+            canvas.segments(std::span<const TPoint>(*c.Points).subspan(1));
+        }
+        {
+            QPainter painter(&theirs);
+            if (c.Clip) painter.setClipRect(QRect(c.Clip->left, c.Clip->top, c.Clip->width(), c.Clip->height()));
+            for (const QColor& color : {QColor(Qt::green), QColor(Qt::red)}) {
+                QPen pen(color, 0);
+                pen.setCapStyle(Qt::FlatCap);
+                painter.setPen(pen);
+                for (std::size_t i = color == Qt::green ? 1 : 2; i < c.Points->size(); ++i) {
+                    const QPoint pair[2] = {{(*c.Points)[i - 1].x, (*c.Points)[i - 1].y}, {(*c.Points)[i].x, (*c.Points)[i].y}};
+                    painter.drawPolyline(pair, 2);
+                }
+            }
+        }
+        EXPECT_EQ(mine, theirs);
+        EXPECT_GT(countColor(mine, clRed), 100);
     }
 }
 
