@@ -94,10 +94,10 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent)
 
     connect(Tree, &TInterfaceTree::RowChecked, this, &Twnd_vx_Main::TreeChecked);
     connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDblClick(); });
-    connect(&Timer, &QTimer::timeout, this, &Twnd_vx_Main::SyncRemoteHosts);
-    connect(&Timer, &QTimer::timeout, this, &Twnd_vx_Main::UpdateTraffic);
-    connect(&Timer, &QTimer::timeout, this, &Twnd_vx_Main::updateTrayToolTip);
-    connect(&FTrayReadoutTimer, &QTimer::timeout, this, &Twnd_vx_Main::UpdateTrayReadout);
+    connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::SyncRemoteHosts);
+    connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::UpdateTraffic);
+    connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::updateTrayToolTip);
+    connect(&FTrayReadoutTimer, &TBeatTimer::timeout, this, &Twnd_vx_Main::UpdateTrayReadout);
     Timer.StartOnBeat(kTrafficIntervalMs);
 }
 

@@ -1,37 +1,41 @@
 #pragma once
 
 // A timer that fires on a common beat: at the monotonic clock's multiples
-// of its period. Timers of the same period (every watcher, the list) then
-// wake the program once and repaint the window once for all of them,
-// instead of each at its own moment.
+// of its period. Every beat timer of the program (the watchers, the list,
+// the tray readout) is driven by one shared clock, so that all those due on
+// a beat fire in one go: the program wakes once and the window repaints
+// once for all of them. Separate timers of one beat would each wake the
+// program a fraction of a millisecond apart and repaint it separately.
+// For the GUI thread's timers.
 
-#include <QTimer>
-#include <chrono>
+#include <QObject>
 
 namespace vx {
 
-class TBeatTimer : public QTimer {
+class TBeatTimer : public QObject {
+    Q_OBJECT
 public:
-    explicit TBeatTimer(QObject* parent = nullptr) : QTimer(parent) {
-        setTimerType(Qt::PreciseTimer);
-        // Runs before any other receiver: from the first beat on, the timer
-        // keeps the period.
-        connect(this, &QTimer::timeout, this, [this] {
-            if (interval() != FPeriod) setInterval(FPeriod);
-        });
-    }
+    explicit TBeatTimer(QObject* parent = nullptr);
+    ~TBeatTimer() override;
+    TBeatTimer(const TBeatTimer&) = delete;
+    TBeatTimer& operator=(const TBeatTimer&) = delete;
+
     // Starts (or restarts) at `periodMs`; the first tick comes at the next beat.
-    void StartOnBeat(int periodMs) {
-        FPeriod = periodMs;
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-        start(static_cast<int>(periodMs - now % periodMs));
-    }
+    void StartOnBeat(int periodMs);
+    void stop();
+    bool isActive() const { return FDueMs >= 0; }
     int Period() const { return FPeriod; }
+    int interval() const { return FPeriod; }
+    // The period the next start uses; a running timer moves to it at once.
+    void setInterval(int periodMs);
+
+signals:
+    void timeout();
 
 private:
+    friend class TBeatClock;
     int FPeriod = 1000;
+    long long FDueMs = -1;  // the next beat, on the monotonic clock; -1 when stopped
 };
 
 }  // namespace vx

@@ -281,7 +281,7 @@ Tfrm_vx_Watcher::Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<ILinkSource> s
     // too (the Menu key, Shift+F10).
     sp_XYPlot->setFocusPolicy(Qt::StrongFocus);
     Timer.setInterval(PeriodMs(FPeriod));
-    connect(&Timer, &QTimer::timeout, this, &Tfrm_vx_Watcher::TimerTimer);
+    connect(&Timer, &TBeatTimer::timeout, this, &Tfrm_vx_Watcher::TimerTimer);
 }
 
 void Tfrm_vx_Watcher::StartSampling(TPeriod period) {

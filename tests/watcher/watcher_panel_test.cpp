@@ -224,25 +224,38 @@ TEST_F(WatcherPanelTest, AUnitSwitchConvertsTheHistory) {
 namespace vx {
 namespace {
 
-// Timers of one period started at different moments fire on the same beat
-// (one wake-up, one repaint for all), and then keep the period.
-TEST(BeatTimerTest, TimersOfOnePeriodShareTheBeat) {
-    TBeatTimer first, second;
-    std::vector<std::chrono::steady_clock::time_point> firstTicks, secondTicks;
-    QObject::connect(&first, &QTimer::timeout, [&] { firstTicks.push_back(std::chrono::steady_clock::now()); });
-    QObject::connect(&second, &QTimer::timeout, [&] { secondTicks.push_back(std::chrono::steady_clock::now()); });
-    first.StartOnBeat(200);
-    QTest::qWait(70);
-    second.StartOnBeat(200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTicks.size() >= 3 && secondTicks.size() >= 2; }, 5000));
-    // The second timer's first tick is the first timer's tick of that beat.
-    const auto sameBeat = std::find_if(firstTicks.begin(), firstTicks.end(), [&](auto t) {
-        return std::chrono::abs(t - secondTicks[0]) < std::chrono::milliseconds(60);
+// Timers started at different moments fire on the common beat, those of
+// one beat in one go (before anything the first of them posts runs: one
+// wake-up, one repaint for all), and keep their periods.
+TEST(BeatTimerTest, TimersOfOneBeatFireTogether) {
+    TBeatTimer fast, slow, other;
+    int fastTicks = 0, slowTicks = 0, slowAlone = 0;
+    bool passOpen = false;
+    const auto opened = [&] {
+        if (!passOpen) QTimer::singleShot(0, [&] { passOpen = false; });
+        passOpen = true;
+    };
+    QObject::connect(&fast, &TBeatTimer::timeout, [&] {
+        ++fastTicks;
+        opened();
     });
-    EXPECT_NE(sameBeat, firstTicks.end());
-    EXPECT_EQ(first.interval(), 200);
-    EXPECT_EQ(second.interval(), 200);
-    EXPECT_EQ(second.Period(), 200);
+    QObject::connect(&slow, &TBeatTimer::timeout, [&] {
+        ++slowTicks;
+        if (!passOpen) ++slowAlone;  // the fast timer's beat passed without it
+        opened();
+    });
+    fast.StartOnBeat(100);
+    QTest::qWait(70);
+    slow.StartOnBeat(200);
+    other.StartOnBeat(300);
+    other.stop();  // a stopped timer never fires
+    QObject::connect(&other, &TBeatTimer::timeout, [] { ADD_FAILURE() << "a stopped timer fired"; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowTicks >= 4; }, 5000));
+    EXPECT_EQ(slowAlone, 0);
+    EXPECT_GE(fastTicks, 2 * slowTicks - 1);
+    EXPECT_EQ(fast.interval(), 100);
+    EXPECT_EQ(slow.Period(), 200);
+    EXPECT_FALSE(other.isActive());
 }
 
 }  // namespace
