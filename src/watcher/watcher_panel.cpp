@@ -29,6 +29,7 @@
 #include "watcher/history_export.h"
 #include "watcher/display_helpers.h"
 #include "watcher/interface_pictures.h"
+#include "watcher/value_label.h"
 
 namespace vx {
 namespace {
@@ -37,15 +38,6 @@ constexpr int kRowHeight = 18;
 
 // A value cell: its size does not follow its text (room for the widest
 // value a cell shows), so a new value never changes the panel's layout.
-class TValueLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize sizeHint() const override {
-        return {fontMetrics().horizontalAdvance(QStringLiteral("88888.88 Gbps")) + 6, minimumHeight()};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
 // The panel's layout, which ignores the geometry changes its value cells
 // announce while new values are set (they change no size; see TValueLabel):
 // otherwise each new text has the whole panel laid out again.
