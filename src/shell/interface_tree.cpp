@@ -1,14 +1,19 @@
 #include "shell/interface_tree.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <cmath>
 #include <map>
 #include <tuple>
 
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
+
+#include "canvas/char_glyphs.h"
 
 namespace vx {
 namespace {
@@ -52,10 +57,44 @@ public:
     // draw nothing, but would still lay out its text and icon.
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if (painter->hasClipping() && !painter->clipBoundingRect().intersects(option.rect)) return;
+        if (index.column() != TInterfaceTree::colInterface && paintCounter(painter, option, index)) return;
         QStyledItemDelegate::paint(painter, option, index);
     }
 
 private:
+    // A counter cell (text only, new every second) with its text drawn from
+    // glyphs shaped once per character, where the style would shape it
+    // anew; its panel, selection and focus are the style's. False, having
+    // drawn nothing, where that cannot be done (a text that does not fit is
+    // elided by the style).
+    bool paintCounter(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (opt.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) return false;
+        if (opt.textElideMode != Qt::ElideRight && opt.textElideMode != Qt::ElideNone) return false;
+        if (opt.displayAlignment != (Qt::AlignRight | Qt::AlignVCenter) || !FGlyphs.Layout(opt.text, opt.font))
+            return false;
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
+        if (FGlyphs.Width() > box.width()) return false;
+        const QString text = opt.text;
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : !(opt.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                                 : QPalette::Normal;
+        const QFontMetricsF fm(opt.font);
+        const int lineHeight = static_cast<int>(std::ceil(fm.height()));
+        painter->save();
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        FGlyphs.Draw(*painter, {box.right() + 1 - FGlyphs.Width(), box.top() + (box.height() - lineHeight) / 2 + fm.ascent()});
+        painter->restore();
+        return true;
+    }
+
+    mutable TCharGlyphs FGlyphs;
     using Key = std::tuple<const QStyle*, int, int, int, int>;  // style, font height, icon size, column
     mutable std::map<Key, QSize> FSizes;
 };

@@ -1,0 +1,69 @@
+// The list's counter cells draw their numbers from glyphs shaped once per
+// character: they must look as the style's own drawing of the same cells,
+// plain, selected and greyed, and a number too wide for its column is
+// elided by the style as before.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+
+#include "shell/interface_tree.h"
+
+namespace vx {
+namespace {
+
+QImage render(TInterfaceTree& tree) {
+    QImage image(tree.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    tree.render(&image);
+    return image;
+}
+
+// The box around the pixels that differ from the cell's panel colour.
+QRect inkBox(const QImage& image, const QRect& cell) {
+    const QRgb panel = image.pixel(cell.left() + 1, cell.top() + 1);
+    QRect box;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(panel)) > 60) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(InterfaceTreeTest, CounterCellsLookAsTheStyleDrawsThem) {
+    for (const int width : {100, 40}) {
+        SCOPED_TRACE(width);
+        TInterfaceTree mine, theirs;
+        theirs.setItemDelegate(new QStyledItemDelegate(&theirs));
+        for (TInterfaceTree* tree : {&mine, &theirs}) {
+            tree->resize(320, 120);
+            tree->header()->resizeSection(TInterfaceTree::colDownload, width);
+            const char* counters[][2] = {{"0 B", "12 B"}, {"1,234,567,890 B", "98,765 B"}, {"4.00 GB", "-"}};
+            for (const auto& row : counters) {
+                auto* item = new QTreeWidgetItem(tree, {QStringLiteral("vxc0"), row[0], row[1]});
+                item->setTextAlignment(TInterfaceTree::colDownload, Qt::AlignRight | Qt::AlignVCenter);
+                item->setTextAlignment(TInterfaceTree::colUpload, Qt::AlignRight | Qt::AlignVCenter);
+            }
+            tree->topLevelItem(1)->setSelected(true);
+            tree->topLevelItem(2)->setForeground(TInterfaceTree::colDownload, QColor(Qt::gray));
+        }
+        const QImage a = render(mine), b = render(theirs);
+        for (int row = 0; row < 3; ++row)
+            for (const int column : {TInterfaceTree::colDownload, TInterfaceTree::colUpload}) {
+                SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+                QRect c = mine.visualItemRect(mine.topLevelItem(row)).translated(mine.viewport()->pos());
+                c.setLeft(mine.header()->sectionViewportPosition(column) + mine.viewport()->x());
+                c.setWidth(mine.header()->sectionSize(column));
+                const QRect boxA = inkBox(a, c), boxB = inkBox(b, c);
+                EXPECT_LE(std::abs(boxA.left() - boxB.left()), 1);
+                EXPECT_LE(std::abs(boxA.right() - boxB.right()), 1);
+                EXPECT_EQ(boxA.top(), boxB.top());
+                EXPECT_EQ(boxA.bottom(), boxB.bottom());
+                EXPECT_EQ(a.pixel(c.left() + 1, c.top() + 1), b.pixel(c.left() + 1, c.top() + 1));  // the panel
+            }
+    }
+}
+
+}  // namespace
+}  // namespace vx
