@@ -14,6 +14,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -36,12 +37,16 @@ private:
         qreal advance = 0;
         bool usable = false;
     };
-    const TGlyph& glyphOf(QChar c);
+    // A font's glyphs; a list draws plain and bold rows, so a few are kept.
+    struct TFontGlyphs {
+        QFont font;
+        QRawFont rawFont;
+        std::unordered_map<char16_t, TGlyph> glyphs;
+    };
+    const TGlyph& glyphOf(TFontGlyphs& f, QChar c);
 
-    QFont FFont;
-    bool FHaveFont = false;
-    QRawFont FRawFont;
-    std::unordered_map<char16_t, TGlyph> FGlyphs;  // for FFont
+    std::vector<TFontGlyphs> FFonts;  // the last used first
+    QRawFont FRawFont;  // of the last text laid out
     QList<quint32> FIndexes;
     QList<QPointF> FPositions;
     QGlyphRun FRun;
