@@ -64,15 +64,17 @@ static void startServerAndManager() {
     }
     ::close(pipeFds[1]);
     gChildren.push_back(xvfb);
-    char number[16] = {};
-    const ssize_t n = ::read(pipeFds[0], number, sizeof number - 1);
+    // Xvfb writes the number and the newline separately, and ends when the
+    // newline finds the pipe closed: the whole line is read before closing.
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(pipeFds[0]);
-    if (n <= 0) {
+    if (number.empty() || c != '\n') {
         gDesktop.why = "Xvfb did not start";
         return;
     }
-    std::string display = ":" + std::string(number, static_cast<std::size_t>(n));
-    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+    const std::string display = ":" + number;
     ::setenv("DISPLAY", display.c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     // The window manager is up once it names itself on the root window; one
@@ -99,8 +101,8 @@ TDesktop& StartDesktop(bool withTray) {
             gDesktop.why = std::string(tool) + " is not installed (scripts/setup.sh installs it)";
             return gDesktop;
         }
-    // Now and then a fresh Xvfb ends right after naming its display: the
-    // whole start is tried again then.
+    // A fresh Xvfb that ends early (its display taken meanwhile) is
+    // started again.
     for (int attempt = 0; attempt < 3 && !gDesktop.running; ++attempt) {
         if (attempt > 0) {
             StopDesktop();
