@@ -1,6 +1,7 @@
 #include "canvas/painter_canvas.h"
 
 #include <cmath>
+#include <limits>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -183,8 +184,15 @@ void TPainterCanvas::applyPen(bool withBrush) {
 void TPainterCanvas::drawLine(TPoint from, TPoint to) {
     if (from == to) return;
     applyPen(false);
-    // A flat-capped one-pixel line leaves out its last pixel, as wanted.
-    FPainter.drawLine(from.x, from.y, to.x, to.y);
+    // A flat-capped one-pixel line leaves out its last pixel, as wanted; the
+    // painter draws it as a two-point polyline, so it is written directly
+    // where a segment would be (an axis's tick marks, at every tick).
+    TDirectLines direct;
+    TPoint a, b;
+    if (directLines(direct) && direct.OnDevice(from, a) && direct.OnDevice(to, b))
+        DrawThinLine(FRows, a, b, direct.pixel);
+    else
+        FPainter.drawLine(from.x, from.y, to.x, to.y);
     endMode();
 }
 
@@ -193,6 +201,15 @@ void TPainterCanvas::polyline(std::span<const TPoint> points) {
     applyPen(false);
     FPainter.drawPolyline(toPolygon(points));  // flat caps: the last point is left out
     endMode();
+}
+
+// A value in int's range converts exactly where it is whole.
+bool TPainterCanvas::TDirectLines::OnDevice(TPoint p, TPoint& at) const {
+    const double x = p.x * scaleX + dx, y = p.y * scaleY + dy;
+    constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (!(x >= lo && x <= hi && y >= lo && y <= hi)) return false;
+    at = {static_cast<int>(x), static_cast<int>(y)};
+    return at.x == x && at.y == y && allowed.contains(at);
 }
 
 bool TPainterCanvas::directLines(TDirectLines& out) const {
@@ -229,21 +246,20 @@ void TPainterCanvas::segments(std::span<const TPoint> points) {
     applyPen(false);
     TDirectLines direct;
     const bool canWrite = directLines(direct);
-    // A point in device pixels, if it lands on a whole pixel inside.
-    const auto onDevice = [&direct](TPoint p, TPoint& at) {
-        const double x = p.x * direct.scaleX + direct.dx, y = p.y * direct.scaleY + direct.dy;
-        at = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
-        return at.x == x && at.y == y && direct.allowed.contains(at);
-    };
+    const auto onDevice = [&direct, canWrite](TPoint p, TPoint& at) { return canWrite && direct.OnDevice(p, at); };
     QPoint pair[2] = {{points[0].x, points[0].y}, {}};
+    TPoint from, to;
+    bool fromInside = onDevice(points[0], from);
     for (std::size_t i = 1; i < points.size(); ++i) {
         pair[1] = QPoint(points[i].x, points[i].y);
-        TPoint from, to;
-        if (canWrite && onDevice(points[i - 1], from) && onDevice(points[i], to))
+        const bool toInside = onDevice(points[i], to);
+        if (fromInside && toInside)
             DrawThinLine(FRows, from, to, direct.pixel);
         else
             FPainter.drawPolyline(pair, 2);
         pair[0] = pair[1];
+        from = to;
+        fromInside = toInside;
     }
     endMode();
 }

@@ -67,6 +67,8 @@ private:
         double scaleX = 1, scaleY = 1, dx = 0, dy = 0;
         TRect allowed;  // in device pixels, right and bottom exclusive
         std::uint32_t pixel = 0;
+        // `p` in device pixels, if it lands on a whole pixel inside.
+        bool OnDevice(TPoint p, TPoint& at) const;
     };
     bool directLines(TDirectLines& out) const;
 

@@ -111,7 +111,11 @@ int Tsp_Scale::V2P(double value) const {
     const double p = fOPos + (value - fOVal) * fM;
     if (p > 16383) return 16383;
     if (p < -16383) return -16383;
-    return Round(p);
+    // Round half to even as Round does, without the x87 long double on a
+    // path taken for every point drawn: adding and taking away 1.5 * 2^52
+    // leaves a double of this size rounded to a whole number.
+    constexpr double kWhole = 6755399441055744.0;
+    return static_cast<int>((p + kWhole) - kWhole);
 }
 
 void Tsp_Scale::SetLine(int oX, int oY, int lLen) {

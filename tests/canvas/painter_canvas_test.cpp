@@ -209,6 +209,32 @@ TEST(PainterCanvasTest, SegmentsWrittenDirectlyAreThePaintersOwnPixels) {
         }
         EXPECT_EQ(mine, theirs);
         EXPECT_GT(countColor(mine, clRed), 100);
+
+        // Single lines (an axis's tick marks) are written the same way.
+        mine.fill(Qt::black);
+        theirs.fill(Qt::black);
+        {
+            TPainterCanvas canvas(&mine);
+            if (c.Clip) canvas.setClipRect(*c.Clip);
+            canvas.setPen({clBlue, TPenStyle::psSolid, 1, TPenMode::pmCopy});
+            for (std::size_t i = 1; i < c.Points->size(); i += 2) {
+                canvas.moveTo((*c.Points)[i - 1].x, (*c.Points)[i - 1].y);
+                canvas.lineTo((*c.Points)[i].x, (*c.Points)[i].y);
+            }
+        }
+        {
+            QPainter painter(&theirs);
+            if (c.Clip) painter.setClipRect(QRect(c.Clip->left, c.Clip->top, c.Clip->width(), c.Clip->height()));
+            QPen pen(Qt::blue, 0);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            for (std::size_t i = 1; i < c.Points->size(); i += 2) {
+                const TPoint from = (*c.Points)[i - 1], to = (*c.Points)[i];
+                if (from != to) painter.drawLine(from.x, from.y, to.x, to.y);
+            }
+        }
+        EXPECT_EQ(mine, theirs);
+        EXPECT_GT(countColor(mine, clBlue), 100);
     }
 }
 

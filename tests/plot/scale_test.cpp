@@ -76,6 +76,12 @@ TEST(ScaleTest, PixelsAndBack) {
     EXPECT_EQ(h.V2P(1e6), 16383);
     EXPECT_EQ(h.V2P(-1e6), -16383);
     for (double v : {0.0, 3.33, 7.5, 9.99}) EXPECT_NEAR(h.P2V(h.V2P(v)), v, 0.5 / 20);
+    // 20 pixels a unit from pixel 10: a pixel and a half lands on the even pixel.
+    const struct {
+        double value;
+        int pixel;
+    } halves[] = {{0.025, 10}, {0.075, 12}, {-0.025, 10}, {-0.075, 8}, {-0.525, 0}, {-0.575, -2}, {0.0749, 11}};
+    for (const auto& c : halves) EXPECT_EQ(h.V2P(c.value), c.pixel) << c.value;
 
     Tsp_Scale v(sf::Vertical);
     v.SetLine(30, 120, 100);
