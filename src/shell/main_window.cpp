@@ -20,6 +20,7 @@
 #include "shell/taskbar_hint.h"
 #include "shell/tooltip_timing.h"
 #include "watcher/adapter_info_dialog.h"
+#include "watcher/beat_link_source.h"
 #include "watcher/display_helpers.h"
 #include "watcher/interface_pictures.h"
 
@@ -76,9 +77,9 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent)
     createTrayIcon();
     createUsage();
     // The uplink total ("All physical") is one more interface to the list,
-    // its menu and the watchers.
+    // its menu and the watchers, which read the counters once a beat.
     FNCC = std::make_unique<TNetworkConfiguration>(
-        std::make_shared<TUplinkLinkSource>(FLinks));
+        std::make_shared<TUplinkLinkSource>(std::make_shared<TBeatLinkSource>(FLinks)));
     FNCN = std::make_unique<TNetworkChangeNotifier>();
     FNCN->OnChange = [this](QObject*, std::uint32_t) {
         FSnapshotFresh = false;

@@ -9,6 +9,7 @@
 // For the GUI thread's timers.
 
 #include <QObject>
+#include <cstdint>
 
 namespace vx {
 
@@ -28,6 +29,10 @@ public:
     int interval() const { return FPeriod; }
     // The period the next start uses; a running timer moves to it at once.
     void setInterval(int periodMs);
+
+    // While the timers of a beat fire, that beat's number (counting up from
+    // 1); 0 at any other time.
+    static std::uint64_t CurrentBeat();
 
 signals:
     void timeout();
