@@ -15,7 +15,9 @@ namespace vx {
 
 class TValueLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    // Its texts are numbers, never rich text: the label need not look for
+    // markup in each new one.
+    explicit TValueLabel(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
