@@ -7,8 +7,6 @@
 
 namespace vx {
 
-TUplinkLinkSource::TUplinkLinkSource(std::shared_ptr<ILinkSource> inner) : FInner(std::move(inner)) {}
-
 std::error_code TUplinkLinkSource::Links(std::vector<TLink>& out) {
     if (const std::error_code error = FInner->Links(out)) return error;
     FPhysical.clear();

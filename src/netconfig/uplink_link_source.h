@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "netconfig/link_source.h"
+#include "netconfig/link_source_decorator.h"
 #include "netconfig/uplink_total.h"
 
 namespace vx {
@@ -19,24 +19,18 @@ inline constexpr std::uint32_t kUplinkIndex = 0x7FFFFF00u;
 // Its name in the list and the settings file; shown translated.
 inline constexpr const char* kUplinkName = "All physical";
 
-class TUplinkLinkSource : public ILinkSource {
+class TUplinkLinkSource : public TLinkSourceDecorator {
 public:
-    explicit TUplinkLinkSource(std::shared_ptr<ILinkSource> inner);
+    using TLinkSourceDecorator::TLinkSourceDecorator;
 
     std::error_code Links(std::vector<TLink>& out) override;
     std::error_code Counters(std::vector<TLinkCounters>& out) override;
     std::error_code CountersOf(std::uint32_t index, TLinkCounters& out) override;
-    std::error_code Addresses(std::vector<TIpv4Address>& out) override { return FInner->Addresses(out); }
-    std::error_code Gateways(std::vector<TGateway>& out) override { return FInner->Gateways(out); }
-    std::error_code Neighbours(std::vector<TNeighbour>& out) override { return FInner->Neighbours(out); }
-    std::optional<std::uint32_t> RouteTo(std::uint32_t destination) override { return FInner->RouteTo(destination); }
-    THostFacts Host() override { return FInner->Host(); }
 
 private:
     // Adds the physical links' entries of `all` to the total.
     void update(const std::vector<TLinkCounters>& all);
 
-    std::shared_ptr<ILinkSource> FInner;
     std::vector<std::uint32_t> FPhysical;
     std::vector<TLinkCounters> FAll;        // reused at every single read
     std::vector<TUplinkReading> FReadings;  // reused at every read

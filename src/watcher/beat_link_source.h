@@ -10,31 +10,23 @@
 // as asked.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "netconfig/link_source.h"
+#include "netconfig/link_source_decorator.h"
 
 namespace vx {
 
-class TBeatLinkSource : public ILinkSource {
+class TBeatLinkSource : public TLinkSourceDecorator {
 public:
-    explicit TBeatLinkSource(std::shared_ptr<ILinkSource> inner) : FInner(std::move(inner)) {}
+    using TLinkSourceDecorator::TLinkSourceDecorator;
 
-    std::error_code Links(std::vector<TLink>& out) override { return FInner->Links(out); }
     std::error_code Counters(std::vector<TLinkCounters>& out) override;
     std::error_code CountersOf(std::uint32_t index, TLinkCounters& out) override;
-    std::error_code Addresses(std::vector<TIpv4Address>& out) override { return FInner->Addresses(out); }
-    std::error_code Gateways(std::vector<TGateway>& out) override { return FInner->Gateways(out); }
-    std::error_code Neighbours(std::vector<TNeighbour>& out) override { return FInner->Neighbours(out); }
-    std::optional<std::uint32_t> RouteTo(std::uint32_t destination) override { return FInner->RouteTo(destination); }
-    THostFacts Host() override { return FInner->Host(); }
 
 private:
     // Reads every link once for `beat`; the reading's error.
     std::error_code readAll(std::uint64_t beat);
 
-    std::shared_ptr<ILinkSource> FInner;
     std::vector<TLinkCounters> FAll;  // the beat's reading, reused
     std::uint64_t FReadBeat = 0;      // the beat FAll was read on; 0: none
     std::error_code FReadError;
