@@ -189,7 +189,7 @@ void TPainterCanvas::drawLine(TPoint from, TPoint to) {
     // where a segment would be (an axis's tick marks, at every tick).
     TDirectLines direct;
     TPoint a, b;
-    if (directLines(direct) && direct.OnDevice(from, a) && direct.OnDevice(to, b))
+    if (directLines(direct) && direct.OnDevice(from, a) && direct.OnDevice(to, b) && direct.Holds(a, b))
         DrawThinLine(FRows, a, b, direct.pixel);
     else
         FPainter.drawLine(from.x, from.y, to.x, to.y);
@@ -209,7 +209,15 @@ bool TPainterCanvas::TDirectLines::OnDevice(TPoint p, TPoint& at) const {
     constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     if (!(x >= lo && x <= hi && y >= lo && y <= hi)) return false;
     at = {static_cast<int>(x), static_cast<int>(y)};
-    return at.x == x && at.y == y && allowed.contains(at);
+    return at.x == x && at.y == y;
+}
+
+bool TPainterCanvas::TDirectLines::Holds(TPoint a, TPoint b) const {
+    const bool xMajor = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+    const auto [x0, x1] = std::minmax(a.x, b.x);
+    const auto [y0, y1] = std::minmax(a.y, b.y);
+    if (x0 < allowed.left || y0 < allowed.top) return false;
+    return xMajor ? x1 <= allowed.right && y1 < allowed.bottom : x1 < allowed.right && y1 <= allowed.bottom;
 }
 
 bool TPainterCanvas::directLines(TDirectLines& out) const {
@@ -249,17 +257,17 @@ void TPainterCanvas::segments(std::span<const TPoint> points) {
     const auto onDevice = [&direct, canWrite](TPoint p, TPoint& at) { return canWrite && direct.OnDevice(p, at); };
     QPoint pair[2] = {{points[0].x, points[0].y}, {}};
     TPoint from, to;
-    bool fromInside = onDevice(points[0], from);
+    bool fromWhole = onDevice(points[0], from);
     for (std::size_t i = 1; i < points.size(); ++i) {
         pair[1] = QPoint(points[i].x, points[i].y);
-        const bool toInside = onDevice(points[i], to);
-        if (fromInside && toInside)
+        const bool toWhole = onDevice(points[i], to);
+        if (fromWhole && toWhole && direct.Holds(from, to))
             DrawThinLine(FRows, from, to, direct.pixel);
         else
             FPainter.drawPolyline(pair, 2);
         pair[0] = pair[1];
         from = to;
-        fromInside = toInside;
+        fromWhole = toWhole;
     }
     endMode();
 }

@@ -67,8 +67,13 @@ private:
         double scaleX = 1, scaleY = 1, dx = 0, dy = 0;
         TRect allowed;  // in device pixels, right and bottom exclusive
         std::uint32_t pixel = 0;
-        // `p` in device pixels, if it lands on a whole pixel inside.
+        // `p` in device pixels, if it lands on a whole pixel.
         bool OnDevice(TPoint p, TPoint& at) const;
+        // Whether every pixel of the line from `a` to `b` (device pixels)
+        // is inside: its end on the major axis's far side is left out, so
+        // that end may lie on the right or bottom edge (a grid line from
+        // one side of its field to the other).
+        bool Holds(TPoint a, TPoint b) const;
     };
     bool directLines(TDirectLines& out) const;
 

@@ -164,6 +164,24 @@ TEST(PainterCanvasTest, SegmentsWrittenDirectlyAreThePaintersOwnPixels) {
         return static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
     };
     for (int i = 0; i < 400; ++i) wide.push_back({next(140) - 10, next(140) - 10});  // some beyond the edges
+    // Lines that end on an edge of the clip below or of the image (a grid
+    // line across its field), both ways, and some just beyond.
+    std::vector<TPoint> edges;
+    const auto both = [&edges](TPoint a, TPoint b) {
+        for (TPoint p : {a, b, b, a}) edges.push_back(p);
+    };
+    for (const int right : {100, 101, 102, 120}) {
+        const int bottom = right - 8;
+        for (int k = 12; k < bottom; k += 9) {
+            both({7, k}, {right, k});
+            both({k, 12}, {k, bottom});
+            both({right - 30, k}, {right, k + 9});
+            both({k, bottom - 30}, {k + 9, bottom});
+        }
+        both({7, 12}, {right, bottom});
+        both({right, 20}, {right - 5, 60});  // starts on the edge: its first pixel is outside
+        both({20, bottom}, {60, bottom - 5});
+    }
     struct TCase {
         const char* Name;
         qreal Ratio;
@@ -177,6 +195,9 @@ TEST(PainterCanvasTest, SegmentsWrittenDirectlyAreThePaintersOwnPixels) {
         {"every slope at scale 2", 2, std::nullopt, &star},
         {"long lines at scale 2, clipped", 2, TRect{7, 12, 101, 93}, &wide},
         {"every slope at scale 1.5 (half pixels go through the painter)", 1.5, TRect{20, 20, 100, 100}, &star},
+        {"lines ending on the clip's edges", 1, TRect{7, 12, 101, 93}, &edges},
+        {"lines ending on the clip's edges at scale 2", 2, TRect{7, 12, 101, 93}, &edges},
+        {"lines ending on the image's edges", 1, std::nullopt, &edges},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
