@@ -19,8 +19,8 @@ namespace vx {
 namespace {
 
 // A row's interface index and snapshot position, packed in one number on
-// the first column; its byte counters on the columns that show them. Each
-// value sits on the cell it concerns, and an unchanged value is not
+// the first column; its byte counters on the columns that show them (kept
+// by the row itself where it is a TInterfaceRow). An unchanged value is not
 // written, so new counters repaint only the counter cells, not the icon,
 // check box and name.
 constexpr int kNodeRole = Qt::UserRole + 1;
@@ -129,6 +129,23 @@ TInterfaceTree::TInterfaceTree(QWidget* parent) : QTreeWidget(parent) {
         item->setData(colInterface, kSeenCheckRole, checked);
         if (!FSilent) emit RowChecked(item, checked);
     });
+}
+
+QVariant TInterfaceRow::data(int column, int role) const {
+    if (role == kCounterRole && (column == TInterfaceTree::colDownload || column == TInterfaceTree::colUpload)) {
+        const std::optional<std::uint64_t>& counter = FCounters[column - TInterfaceTree::colDownload];
+        return counter ? QVariant::fromValue<quint64>(*counter) : QVariant();
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void TInterfaceRow::setData(int column, int role, const QVariant& value) {
+    if (role == kCounterRole && (column == TInterfaceTree::colDownload || column == TInterfaceTree::colUpload)) {
+        FCounters[column - TInterfaceTree::colDownload] =
+            value.isValid() ? std::optional<std::uint64_t>(value.toULongLong()) : std::nullopt;
+        return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
 }
 
 TInterfaceNodeData TInterfaceTree::NodeData(const QTreeWidgetItem* item) {

@@ -9,6 +9,7 @@
 
 #include <QTreeWidget>
 #include <cstdint>
+#include <optional>
 
 namespace vx {
 
@@ -19,6 +20,19 @@ struct TInterfaceNodeData {
     std::uint64_t Sent = 0;
     std::int32_t Index = 0;  // the adapter's position in the snapshot; -1 for a host's row
     std::int32_t Host = -1;  // the remote host's number; -1 for this machine
+};
+
+// A row of the list. Its byte counters are kept beside its cells: the
+// counters change every second, and a value written to a cell is reported
+// to the view as a change of that cell (laid out and painted again), where
+// only the counters' texts need that.
+class TInterfaceRow : public QTreeWidgetItem {
+public:
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
+private:
+    std::optional<std::uint64_t> FCounters[2];  // received, sent
 };
 
 class TInterfaceTree : public QTreeWidget {

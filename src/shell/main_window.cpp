@@ -202,7 +202,7 @@ void Twnd_vx_Main::BuildInterfaceList() {
         const TAdapter a = FNCC->Adapter(i);
         if (Tree->Tag() != 0 && a.IfOperStatus < 4) continue;
         if (acHideVirtual->isChecked() && !IsPhysical(a.Kind) && a.IntfIdx != kUplinkIndex) continue;
-        auto* item = new QTreeWidgetItem;
+        auto* item = new TInterfaceRow;
         TInterfaceTree::SetNodeData(item, {a.IntfIdx, 0, 0, i});
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setTextAlignment(TInterfaceTree::colDownload, Qt::AlignRight | Qt::AlignVCenter);

@@ -166,14 +166,14 @@ void Twnd_vx_Main::buildRemoteRows() {
     for (std::size_t h = 0; h < FRemoteViews.size(); ++h) {
         const TNetworkConfiguration& config = *FRemoteViews[h].Config;
         const std::vector<std::string>& watched = FRemoteHosts[h].Watched;
-        auto* hostRow = new QTreeWidgetItem;
+        auto* hostRow = new TInterfaceRow;
         TInterfaceTree::SetNodeData(hostRow, {0, 0, 0, -1, static_cast<std::int32_t>(h)});
         hostRow->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         Tree->addTopLevelItem(hostRow);
         for (std::uint16_t i = 0; i < config.AdapterCount(); ++i) {
             const TAdapter a = config.Adapter(i);
             if (Tree->Tag() != 0 && a.IfOperStatus < 4) continue;
-            auto* row = new QTreeWidgetItem;
+            auto* row = new TInterfaceRow;
             TInterfaceTree::SetNodeData(row, {a.IntfIdx, 0, 0, i, static_cast<std::int32_t>(h)});
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setTextAlignment(TInterfaceTree::colDownload, Qt::AlignRight | Qt::AlignVCenter);

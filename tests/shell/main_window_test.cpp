@@ -231,8 +231,9 @@ TEST_F(MainWindowTest, TotalsAndTheBoldBestInterface) {
     for (int i = 0; i < w->Tree->topLevelItemCount(); ++i) EXPECT_FALSE(w->Tree->topLevelItem(i)->font(0).bold());
 }
 
-// A tick reports as changed only the cells whose counters moved: the name,
-// icon and check box of a row are not repainted for new counters.
+// A tick reports as changed only the cells whose shown text moved: the
+// name, icon and check box of a row are not repainted for new counters, nor
+// a counter cell whose text stayed (the row keeps the counters itself).
 TEST_F(MainWindowTest, ATickChangesOnlyTheCountersThatMoved) {
     auto w = shown();
     w->Tree->show();
@@ -245,13 +246,14 @@ TEST_F(MainWindowTest, ATickChangesOnlyTheCountersThatMoved) {
                      });
     w->UpdateTraffic();
     EXPECT_TRUE(changed.empty());  // nothing moved
+    const std::uint64_t received = TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Received;
     fake->AddTraffic(2, 5, 0);  // eth0 received, still shown as "1.50 KB"
     w->UpdateTraffic();
-    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 1}}));
-    changed.clear();
-    fake->AddTraffic(2, 0, 1048576);  // sent: the counter and its text
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Received, received + 5);  // yet kept
+    fake->AddTraffic(2, 0, 1048576);  // sent: a new text
     w->UpdateTraffic();
-    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 2}, {0, 2}}));
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 2}}));
     EXPECT_EQ(w->Tree->topLevelItem(0)->text(2), "4.00 MB");
     EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Sent, 4u * 1048576);
     EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).IntfIdx, 2u);
