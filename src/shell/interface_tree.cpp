@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include "canvas/char_glyphs.h"
+#include "shell/readable_indicator_style.h"
 
 namespace vx {
 namespace {
@@ -79,9 +80,8 @@ private:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
         if (FGlyphs.Width() > box.width()) return false;
-        const QString text = opt.text;
         opt.text.clear();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        drawPanel(*style, opt, painter);
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                            : !(opt.state & QStyle::State_Active) ? QPalette::Inactive
                                                                                  : QPalette::Normal;
@@ -92,6 +92,27 @@ private:
         FGlyphs.Draw(*painter, {box.right() + 1 - FGlyphs.Width(), box.top() + (box.height() - lineHeight) / 2 + fm.ascent()});
         painter->restore();
         return true;
+    }
+
+    // A text cell's panel (background, selection, focus) as the style draws
+    // its item without a text. For Qt's own Fusion style, whose item drawing
+    // comes to the panel alone for a cell without text, check box, icon or focus,
+    // the panel is drawn straight away: the item drawing would first measure
+    // the parts the cell does not have. Other styles (a style sheet, a
+    // desktop's own style) draw the whole item.
+    static void drawPanel(const QStyle& style, const QStyleOptionViewItem& opt, QPainter* painter) {
+        if (!(opt.state & QStyle::State_HasFocus) && drawsPlainPanels(style))
+            style.drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
+        else
+            style.drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    }
+    // Fusion, alone or under the program's own proxy (which changes check
+    // boxes only).
+    static bool drawsPlainPanels(const QStyle& style) {
+        const QStyle* base = &style;
+        if (const auto* own = dynamic_cast<const TReadableIndicatorStyle*>(base)) base = own->baseStyle();
+        const char* name = base->metaObject()->className();
+        return qstrcmp(name, "QFusionStyle") == 0;
     }
 
     mutable TCharGlyphs FGlyphs;

@@ -65,5 +65,46 @@ TEST(InterfaceTreeTest, CounterCellsLookAsTheStyleDrawsThem) {
     }
 }
 
+// Outside their numbers, counter cells are the style's to the pixel: the
+// panel of a plain, an alternate, a selected and a greyed row, and of the
+// current row, in an enabled and a disabled list.
+TEST(InterfaceTreeTest, CounterCellPanelsAreTheStyles) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        TInterfaceTree mine, theirs;
+        theirs.setItemDelegate(new QStyledItemDelegate(&theirs));
+        for (TInterfaceTree* tree : {&mine, &theirs}) {
+            tree->resize(320, 140);
+            tree->setAlternatingRowColors(true);
+            for (int i = 0; i < 5; ++i) {
+                auto* item = new QTreeWidgetItem(tree, {QStringLiteral("vxc%1").arg(i), QStringLiteral("%1 KB").arg(i * 317),
+                                                        QStringLiteral("%1 B").arg(i * 9)});
+                item->setTextAlignment(TInterfaceTree::colDownload, Qt::AlignRight | Qt::AlignVCenter);
+                item->setTextAlignment(TInterfaceTree::colUpload, Qt::AlignRight | Qt::AlignVCenter);
+            }
+            tree->topLevelItem(2)->setSelected(true);
+            tree->topLevelItem(3)->setForeground(TInterfaceTree::colUpload, QColor(Qt::gray));
+            tree->setCurrentItem(tree->topLevelItem(4), TInterfaceTree::colDownload, QItemSelectionModel::NoUpdate);
+            tree->setEnabled(enabled);
+        }
+        const QImage a = render(mine), b = render(theirs);
+        ASSERT_EQ(a.size(), b.size());
+        QRegion ink;
+        for (int row = 0; row < 5; ++row)
+            for (const int column : {TInterfaceTree::colDownload, TInterfaceTree::colUpload}) {
+                QRect c = mine.visualItemRect(mine.topLevelItem(row)).translated(mine.viewport()->pos());
+                c.setLeft(mine.header()->sectionViewportPosition(column) + mine.viewport()->x());
+                c.setWidth(mine.header()->sectionSize(column));
+                ink += inkBox(a, c).adjusted(-2, -2, 2, 2);
+                ink += inkBox(b, c).adjusted(-2, -2, 2, 2);
+            }
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (!ink.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 }  // namespace
 }  // namespace vx
