@@ -14,9 +14,19 @@ std::error_code TBeatLinkSource::readAll(std::uint64_t beat) {
     return FReadError;
 }
 
+void TBeatLinkSource::ask(std::uint64_t beat) {
+    if (beat != FBeat) {
+        FBeat = beat;
+        FLastBeatQuestions = FQuestions;
+        FQuestions = 0;
+    }
+    ++FQuestions;
+}
+
 std::error_code TBeatLinkSource::Counters(std::vector<TLinkCounters>& out) {
     const std::uint64_t beat = TBeatTimer::CurrentBeat();
     if (beat == 0) return FInner->Counters(out);
+    ask(beat);
     if (const std::error_code error = readAll(beat)) {
         out.clear();
         return error;
@@ -28,7 +38,8 @@ std::error_code TBeatLinkSource::Counters(std::vector<TLinkCounters>& out) {
 std::error_code TBeatLinkSource::CountersOf(std::uint32_t index, TLinkCounters& out) {
     const std::uint64_t beat = TBeatTimer::CurrentBeat();
     if (beat == 0) return FInner->CountersOf(index, out);
-    if (FReadBeat != beat && FAskedBeat != beat) {
+    ask(beat);
+    if (FReadBeat != beat && FAskedBeat != beat && FLastBeatQuestions < 2) {
         FAskedBeat = beat;
         return FInner->CountersOf(index, out);
     }

@@ -233,7 +233,9 @@ TEST(BeatTimerTest, TimersOfOneBeatFireTogether) {
     int fastTicks = 0, slowTicks = 0, slowAlone = 0;
     bool passOpen = false;
     const auto opened = [&] {
-        if (!passOpen) QTimer::singleShot(0, [&] { passOpen = false; });
+        // Bound to a timer of the test: a pass still due when the test ends
+        // must not write to its finished frame.
+        if (!passOpen) QTimer::singleShot(0, &fast, [&] { passOpen = false; });
         passOpen = true;
     };
     QObject::connect(&fast, &TBeatTimer::timeout, [&] {
@@ -297,19 +299,29 @@ TEST(BeatLinkSourceTest, ReadersOfOneBeatShareOneReading) {
             EXPECT_EQ(source.CountersOf(9, gone), std::make_error_code(std::errc::no_such_device));
             EXPECT_EQ(fake->countOf("Counters"), 1);
             EXPECT_EQ(fake->countOf("CountersOf"), 3);  // the first watcher's and the missing link's
-        } else {
+        } else if (beats == 2) {
             fake->failWith["Counters"] = std::make_error_code(std::errc::resource_unavailable_try_again);
             EXPECT_EQ(read(2), TPair(100, 10));
+            EXPECT_EQ(fake->countOf("Counters"), 2);  // the last beat had several readers: every link at once
             EXPECT_EQ(read(3), TPair(305, 35));  // a new beat reads anew; a failed reading, link by link
             std::vector<TLinkCounters> all{TLinkCounters{}};
             EXPECT_EQ(source.Counters(all), std::make_error_code(std::errc::resource_unavailable_try_again));
             EXPECT_TRUE(all.empty());
+            EXPECT_EQ(fake->countOf("Counters"), 2);
+            fake->failWith.clear();
+        } else if (beats == 3) {
+            EXPECT_EQ(read(2), TPair(100, 10));  // one reader alone, after several
+            EXPECT_EQ(fake->countOf("Counters"), 3);
+        } else {
+            const int single = fake->countOf("CountersOf");
+            EXPECT_EQ(read(2), TPair(100, 10));  // one reader alone after one: its link alone
+            EXPECT_EQ(fake->countOf("CountersOf"), single + 1);
+            EXPECT_EQ(fake->countOf("Counters"), 3);
             beat.stop();
         }
     });
     beat.StartOnBeat(20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return beats >= 2; }, 5000));
-    EXPECT_EQ(fake->countOf("Counters"), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beats >= 4; }, 5000));
 }
 
 }  // namespace
