@@ -15,6 +15,7 @@
 
 #include "canvas/char_glyphs.h"
 #include "shell/readable_indicator_style.h"
+#include "shell/tooltip_timing.h"
 
 namespace vx {
 namespace {
@@ -95,24 +96,14 @@ private:
     }
 
     // A text cell's panel (background, selection, focus) as the style draws
-    // its item without a text. For Qt's own Fusion style, whose item drawing
-    // comes to the panel alone for a cell without text, check box, icon or focus,
-    // the panel is drawn straight away: the item drawing would first measure
-    // the parts the cell does not have. Other styles (a style sheet, a
-    // desktop's own style) draw the whole item.
+    // its item without a text: straight away where that drawing comes to
+    // the panel alone (it would first measure the check box, icon and text
+    // the cell does not have), else the whole item.
     static void drawPanel(const QStyle& style, const QStyleOptionViewItem& opt, QPainter* painter) {
-        if (!(opt.state & QStyle::State_HasFocus) && drawsPlainPanels(style))
+        if (!(opt.state & QStyle::State_HasFocus) && TInterfaceTree::DrawsPlainPanels(style))
             style.drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, opt.widget);
         else
             style.drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-    }
-    // Fusion, alone or under the program's own proxy (which changes check
-    // boxes only).
-    static bool drawsPlainPanels(const QStyle& style) {
-        const QStyle* base = &style;
-        if (const auto* own = dynamic_cast<const TReadableIndicatorStyle*>(base)) base = own->baseStyle();
-        const char* name = base->metaObject()->className();
-        return qstrcmp(name, "QFusionStyle") == 0;
     }
 
     mutable TCharGlyphs FGlyphs;
@@ -121,6 +112,13 @@ private:
 };
 
 }  // namespace
+
+bool TInterfaceTree::DrawsPlainPanels(const QStyle& style) {
+    const QStyle* base = &style;
+    while (dynamic_cast<const TToolTipTimingStyle*>(base) || dynamic_cast<const TReadableIndicatorStyle*>(base))
+        base = static_cast<const QProxyStyle*>(base)->baseStyle();
+    return qstrcmp(base->metaObject()->className(), "QFusionStyle") == 0;
+}
 
 TInterfaceTree::TInterfaceTree(QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("Tree"));

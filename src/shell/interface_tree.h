@@ -52,6 +52,11 @@ public:
     QTreeWidgetItem* FindRow(std::uint32_t intfIdx) const;
     // Sets a row's check box without raising RowChecked.
     void SetCheckedSilently(QTreeWidgetItem* item, bool checked);
+    // Whether the style's item drawing of a cell with only a text comes to
+    // its panel: Qt's Fusion, alone or under the program's own proxies
+    // (which change check boxes and tooltip timing only). A counter cell's
+    // panel is then drawn straight away.
+    static bool DrawsPlainPanels(const QStyle& style);
 
 signals:
     void RowChecked(QTreeWidgetItem* item, bool checked);

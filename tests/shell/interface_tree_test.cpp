@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QPainter>
 #include <QHeaderView>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
+#include <memory>
 
 #include "shell/interface_tree.h"
+#include "shell/readable_indicator_style.h"
+#include "shell/tooltip_timing.h"
 
 namespace vx {
 namespace {
@@ -65,15 +69,44 @@ TEST(InterfaceTreeTest, CounterCellsLookAsTheStyleDrawsThem) {
     }
 }
 
+// The panel is drawn straight away under Fusion and under the program's
+// own proxies over it (the style the program runs with), never under
+// another style.
+TEST(InterfaceTreeTest, PanelsAreDrawnStraightAwayUnderFusionOnly) {
+    const auto programs = [](const char* base) {
+        return std::make_unique<TToolTipTimingStyle>(new TReadableIndicatorStyle(QString::fromLatin1(base)));
+    };
+    const struct {
+        const char* name;
+        std::unique_ptr<QStyle> style;
+        bool plain;
+    } cases[] = {
+        {"Fusion", std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Fusion"))), true},
+        {"the program's over Fusion", programs("Fusion"), true},
+        {"indicators over Fusion", std::make_unique<TReadableIndicatorStyle>(QStringLiteral("Fusion")), true},
+        {"Windows", std::unique_ptr<QStyle>(QStyleFactory::create(QStringLiteral("Windows"))), false},
+        {"the program's over Windows", programs("Windows"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.style);
+        EXPECT_EQ(TInterfaceTree::DrawsPlainPanels(*c.style), c.plain);
+    }
+}
+
 // Outside their numbers, counter cells are the style's to the pixel: the
 // panel of a plain, an alternate, a selected and a greyed row, and of the
-// current row, in an enabled and a disabled list.
+// current row, in an enabled and a disabled list, under Fusion and under
+// the program's own style over it.
 TEST(InterfaceTreeTest, CounterCellPanelsAreTheStyles) {
+    TToolTipTimingStyle programs(new TReadableIndicatorStyle(QStringLiteral("Fusion")));
+    for (QStyle* style : {static_cast<QStyle*>(nullptr), static_cast<QStyle*>(&programs)})
     for (const bool enabled : {true, false}) {
-        SCOPED_TRACE(enabled);
+        SCOPED_TRACE(testing::Message() << "the program's style " << (style != nullptr) << ", enabled " << enabled);
         TInterfaceTree mine, theirs;
         theirs.setItemDelegate(new QStyledItemDelegate(&theirs));
         for (TInterfaceTree* tree : {&mine, &theirs}) {
+            if (style) tree->setStyle(style);
             tree->resize(320, 140);
             tree->setAlternatingRowColors(true);
             for (int i = 0; i < 5; ++i) {
