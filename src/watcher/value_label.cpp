@@ -11,6 +11,7 @@ QSize TValueLabel::sizeHint() const {
 
 void TValueLabel::paintEvent(QPaintEvent* event) {
     if (alignment() != Qt::AlignCenter || textFormat() == Qt::RichText || !FGlyphs.Layout(text(), font())) {
+        if (!autoFillBackground()) QPainter(this).fillRect(rect(), palette().brush(backgroundRole()));
         QLabel::paintEvent(event);
         return;
     }
@@ -19,6 +20,7 @@ void TValueLabel::paintEvent(QPaintEvent* event) {
     const QRectF box = contentsRect();
     const QFontMetricsF fm(font());
     QPainter painter(this);
+    if (!autoFillBackground()) painter.fillRect(rect(), palette().brush(backgroundRole()));
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     FGlyphs.Draw(painter, {box.left() + (box.width() - FGlyphs.Width()) / 2,
                            box.top() + (box.height() - fm.height()) / 2 + fm.ascent()});

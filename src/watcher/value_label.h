@@ -5,7 +5,9 @@
 // value changes no geometry, and its text is drawn from glyphs shaped once
 // per character (the label's own way shapes the whole text anew at every
 // tick, which cost more than the rest of its paint). Text it cannot draw so
-// is drawn the label's own way.
+// is drawn the label's own way. It fills its background (the palette's
+// brush of its background role) in its own paint: a filled background
+// painted by the toolkit costs a second painter on every new value.
 
 #include <QLabel>
 
@@ -17,7 +19,10 @@ class TValueLabel : public QLabel {
 public:
     // Its texts are numbers, never rich text: the label need not look for
     // markup in each new one.
-    explicit TValueLabel(QWidget* parent = nullptr) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+    explicit TValueLabel(QWidget* parent = nullptr) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -56,7 +56,7 @@ QLabel* cell(QWidget* parent, TColor background, const QString& hint, bool bold 
              bool value = true) {
     auto* label = value ? new TValueLabel(parent) : new QLabel(parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
+    if (!value) label->setAutoFillBackground(true);  // a value cell fills its own
     label->setFixedHeight(std::max(kRowHeight, label->fontMetrics().height() + 2));
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, toQColor(background));

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QWidget>
 
 #include "watcher/display_helpers.h"
 #include "watcher/value_label.h"
@@ -47,6 +48,7 @@ TEST(ValueLabelTest, DrawsItsTextAsTheLabelDoes) {
                 font.setBold(bold);
                 TValueLabel mine;
                 QLabel theirs;
+                theirs.setAutoFillBackground(true);
                 for (QLabel* label : {static_cast<QLabel*>(&mine), &theirs}) {
                     label->setFont(font);
                     label->setAlignment(Qt::AlignCenter);
@@ -62,6 +64,43 @@ TEST(ValueLabelTest, DrawsItsTextAsTheLabelDoes) {
                 const long inkA = inkAmount(a), inkB = inkAmount(b);
                 EXPECT_NEAR(static_cast<double>(inkA), static_cast<double>(inkB), inkB * 0.03);
             }
+}
+
+// A value cell fills its own background: outside its ink it shows its
+// palette's colour over a parent of another, to the pixel as a label whose
+// background the toolkit fills, on the text path and on the label's own.
+TEST(ValueLabelTest, FillsItsBackgroundAsAFilledLabel) {
+    for (const Qt::Alignment alignment : {Qt::Alignment(Qt::AlignCenter), Qt::AlignLeft | Qt::AlignVCenter}) {
+        SCOPED_TRACE(alignment == Qt::AlignCenter ? "its own drawing" : "the label's");
+        QWidget parents[2];
+        TValueLabel mine(&parents[0]);
+        QLabel theirs(&parents[1]);
+        theirs.setAutoFillBackground(true);
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            QPalette red = parents[i].palette();
+            red.setColor(QPalette::Window, Qt::red);
+            parents[i].setPalette(red);
+            parents[i].setAutoFillBackground(true);
+            parents[i].resize(160, 40);
+            QLabel* label = i == 0 ? static_cast<QLabel*>(&mine) : &theirs;
+            QPalette cell = label->palette();
+            cell.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
+            label->setPalette(cell);
+            label->setAlignment(alignment);
+            label->setGeometry(10, 10, 140, 20);
+            label->setText(QStringLiteral("1,234.56 KB/s"));
+            images[i] = QImage(parents[i].size(), QImage::Format_RGB32);
+            parents[i].render(&images[i]);
+        }
+        const QRegion ink = QRegion(inkBox(images[0]).adjusted(-2, -2, 2, 2)) + inkBox(images[1]).adjusted(-2, -2, 2, 2);
+        int differing = 0;
+        for (int y = 0; y < images[0].height(); ++y)
+            for (int x = 0; x < images[0].width(); ++x)
+                if (!ink.contains(QPoint(x, y)) && images[0].pixel(x, y) != images[1].pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(QColor(images[0].pixel(11, 11)), QColor(0xFF, 0xFB, 0xF0));
+    }
 }
 
 }  // namespace
