@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QWidget>
 
 #include "netconfig/uplink_link_source.h"
 
@@ -85,6 +86,19 @@ QFont WithTabularFigures(const QFont& font) {
 QString ShownName(const std::string& name) {
     if (name == kUplinkName) return QCoreApplication::translate("vx::LinkKind", "All physical");
     return QString::fromStdString(name);
+}
+
+bool CanBeSeen(const QWidget& widget) {
+    if (!widget.isVisible()) return false;
+    const QWidget* window = widget.window();
+    if (window->isMinimized()) return false;
+    QRect shown = widget.rect();
+    for (const QWidget* w = &widget; w != window; w = w->parentWidget()) {
+        shown.translate(w->pos());
+        shown &= w->parentWidget()->rect();
+        if (shown.isEmpty()) return false;
+    }
+    return true;
 }
 
 }  // namespace vx

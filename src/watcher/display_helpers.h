@@ -9,6 +9,8 @@
 #include <QString>
 #include <string>
 
+class QWidget;
+
 namespace vx {
 
 inline constexpr int kUnitsTransfer = 0;  // bytes, binary steps: B, KB, MB, GB
@@ -30,6 +32,11 @@ std::string FormatSize(double value);
 // An interface's name as the user reads it: the uplink total's in the
 // user's language, any other as the kernel names it.
 QString ShownName(const std::string& name);
+
+// Whether any of the widget can be on screen: it is shown, its window is
+// not minimised, and its ancestors do not clip it away (a panel scrolled out
+// of its scroll area's view). Other windows covering it are not looked at.
+bool CanBeSeen(const QWidget& widget);
 
 // `font`, or where its figures differ in width a fixed-pitch font of its
 // size and weight: figures of one width keep a changing value from jumping.

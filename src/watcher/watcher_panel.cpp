@@ -228,6 +228,7 @@ Tfrm_vx_Watcher::Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<ILinkSource> s
     Panel1->installEventFilter(this);
     lTDL = cell(this, FDownloadColor, tr("Download"));
     lTUL = cell(this, FUploadColor, tr("Upload"));
+    for (QLabel* value : {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL}) value->installEventFilter(this);
     // Each value cell says what it holds; its text is the value.
     const std::pair<QLabel*, QString> named[] = {
         {lDL, tr("Current download")}, {lDLMax, tr("Highest download")}, {lDLTotal, tr("Total received")},
@@ -370,18 +371,31 @@ void Tfrm_vx_Watcher::TimerTimer() {
     const TTrafficFigures f = FSampler.TimerTimer(graph);
     const int u = Units();
     auto text = [](const std::string& s) { return QString::fromStdString(s); };
-    FSettingValues = true;
     // A remote host not reached has no rate and no counters to show: a
     // dash, never a zero.
     const QString none = QStringLiteral("\u2013");
-    lDL->setText(f.Unavailable ? none : text(FormatValue(u, f.DownloadRate)));
-    lUL->setText(f.Unavailable ? none : text(FormatValue(u, f.UploadRate)));
-    lDLMax->setText(text(FormatValue(u, f.MaxDownload)));
-    lULMax->setText(text(FormatValue(u, f.MaxUpload)));
-    lDLTotal->setText(f.Unavailable ? none : text(FormatValue(0, static_cast<double>(f.Received))));
-    lULTotal->setText(f.Unavailable ? none : text(FormatValue(0, static_cast<double>(f.Sent))));
-    lTDL->setText(text(FormatValue(0, static_cast<double>(f.SessionReceived))));
-    lTUL->setText(text(FormatValue(0, static_cast<double>(f.SessionSent))));
+    FCellTexts = {f.Unavailable ? none : text(FormatValue(u, f.DownloadRate)),
+                  text(FormatValue(u, f.MaxDownload)),
+                  f.Unavailable ? none : text(FormatValue(0, static_cast<double>(f.Received))),
+                  f.Unavailable ? none : text(FormatValue(u, f.UploadRate)),
+                  text(FormatValue(u, f.MaxUpload)),
+                  f.Unavailable ? none : text(FormatValue(0, static_cast<double>(f.Sent))),
+                  text(FormatValue(0, static_cast<double>(f.SessionReceived))),
+                  text(FormatValue(0, static_cast<double>(f.SessionSent)))};
+    QLabel* const cells[] = {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL};
+    const bool seen = CanBeSeen(*this) && std::any_of(std::begin(cells), std::end(cells),
+                                                      [](const QLabel* cell) { return CanBeSeen(*cell); });
+    if (seen || QAccessible::isActive())
+        writeCells();
+    else
+        FCellsBehind = true;
+}
+
+void Tfrm_vx_Watcher::writeCells() {
+    FCellsBehind = false;
+    FSettingValues = true;
+    QLabel* const cells[] = {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL};
+    for (std::size_t i = 0; i < FCellTexts.size(); ++i) cells[i]->setText(FCellTexts[i]);
     FSettingValues = false;
     describe();
 }
@@ -454,6 +468,9 @@ bool Tfrm_vx_Watcher::eventFilter(QObject* watched, QEvent* event) {
         Panel1DblClick();
         return true;
     }
+    // A cell out of sight at the last tick comes into view: all cells take
+    // their texts before it paints.
+    if (event->type() == QEvent::Paint && FCellsBehind) writeCells();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 #include "controls/gradient_bar.h"
@@ -53,9 +54,10 @@ public:
     // The menu the caption bar pops up, and the items the graph's menu
     // shows after its own (export, clear session totals).
     void SetMenus(QMenu* captionMenu, const QList<QAction*>& graphItems);
-    // The rates as the panel shows them now.
-    QString DownloadRateText() const { return lDL->text(); }
-    QString UploadRateText() const { return lUL->text(); }
+    // The rates of the last tick, as the panel shows them (also while its
+    // cells are out of sight and not yet written).
+    QString DownloadRateText() const { return FCellsBehind ? FCellTexts[0] : lDL->text(); }
+    QString UploadRateText() const { return FCellsBehind ? FCellTexts[3] : lUL->text(); }
     // Its controls in Tab order.
     QList<QWidget*> FocusChain() const;
     TColor DownloadColor() const { return FDownloadColor; }
@@ -92,11 +94,18 @@ protected:
 private:
     void applyUnits(int units);
     void describe();
+    void writeCells();
     std::shared_ptr<ILinkSource> FSource;
     std::shared_ptr<IClock> FClock;
     TTrafficSampler FSampler;
     TPeriod FPeriod = TPeriod::Normal;
     bool FSettingValues = false;  // new values go into the cells (no layout change)
+    // The value cells' texts of the last tick, in the order lDL, lDLMax,
+    // lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL. While nobody can see
+    // the cells (the window in the tray, the panel scrolled away) and no
+    // screen reader listens, they are written only when a cell is painted.
+    std::array<QString, 8> FCellTexts;
+    bool FCellsBehind = false;
     QMenu* FGraphMenu = nullptr;
     TColor FDownloadColor = rgbColor(0xA6, 0xCA, 0xF0);
     TColor FUploadColor = rgbColor(0x00, 0xFF, 0x00);

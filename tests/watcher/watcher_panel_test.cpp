@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -114,6 +116,50 @@ TEST_F(WatcherPanelTest, SessionTotalsClearAfterYes) {
     panel->Panel1DblClick();
     tick(20000, 5000);
     EXPECT_EQ(panel->lTDL->text(), "0.00 B");
+}
+
+// Cells nobody can see (the window in the tray, the panel scrolled out of
+// view) are not written at each tick; the rates stay current for the tray,
+// and the cells show the last tick's values when they come into view.
+TEST_F(WatcherPanelTest, CellsOutOfSightShowTheLastValuesWhenTheyComeIntoView) {
+    for (const bool scrolled : {false, true}) {
+        SCOPED_TRACE(scrolled ? "scrolled away" : "hidden");
+        SetUp();
+        QScrollArea area;
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addSpacing(2000);
+        tick(10000, 5000);
+        Tfrm_vx_Watcher* p = panel.get();
+        if (scrolled) {
+            column->addWidget(panel.release());  // the scroll area owns it
+            area.setWidget(content);
+            area.resize(500, 300);
+            area.show();
+        } else {
+            delete content;
+            panel->hide();
+        }
+        QApplication::processEvents();
+        const QString before = p->lDL->text();
+        net->SetCounters(3, 10000 + 3 * 1024, 5000 + 1536);
+        clock->advanceMs(1000);
+        p->TimerTimer();
+        QApplication::processEvents();
+        EXPECT_EQ(p->DownloadRateText(), "3.00 KB");
+        EXPECT_EQ(p->UploadRateText(), "1.50 KB");
+        EXPECT_EQ(p->lDL->text(), before);  // not written while out of sight
+        if (scrolled)
+            area.ensureWidgetVisible(p->lTUL);
+        else
+            p->show();
+        QApplication::processEvents();
+        EXPECT_EQ(p->lDL->text(), "3.00 KB");
+        EXPECT_EQ(p->lUL->text(), "1.50 KB");
+        EXPECT_EQ(p->lDLTotal->text(), "12.77 KB");
+        EXPECT_EQ(p->lTDL->text(), "3.00 KB");
+        EXPECT_EQ(p->lTUL->text(), "1.50 KB");
+    }
 }
 
 // One tick (sample, two points added, the oldest dropped, axes moved) is
