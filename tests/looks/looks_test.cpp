@@ -42,10 +42,12 @@ namespace {
 using test::Contrast;
 
 // What is painted behind a widget: the nearest widget (itself included)
-// that fills its background, else its window's.
+// that fills its background, else its window's. A widget that paints every
+// pixel of itself (a watcher's value cell) fills it with its own background.
 QColor backgroundOf(const QWidget* w) {
     for (const QWidget* p = w; p; p = p->parentWidget())
-        if (p->autoFillBackground() || p->isWindow()) return p->palette().color(p->backgroundRole());
+        if (p->autoFillBackground() || p->isWindow() || (p == w && p->testAttribute(Qt::WA_OpaquePaintEvent)))
+            return p->palette().color(p->backgroundRole());
     return w->palette().color(QPalette::Window);
 }
 
