@@ -469,8 +469,8 @@ bool Tfrm_vx_Watcher::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     // A cell out of sight at the last tick comes into view: all cells take
-    // their texts before it paints.
-    if (event->type() == QEvent::Paint && FCellsBehind) writeCells();
+    // their texts before it paints. The graph painting says nothing of them.
+    if (event->type() == QEvent::Paint && FCellsBehind && watched != sp_XYPlot && watched != Panel1) writeCells();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
@@ -122,8 +123,9 @@ TEST_F(WatcherPanelTest, SessionTotalsClearAfterYes) {
 // view) are not written at each tick; the rates stay current for the tray,
 // and the cells show the last tick's values when they come into view.
 TEST_F(WatcherPanelTest, CellsOutOfSightShowTheLastValuesWhenTheyComeIntoView) {
-    for (const bool scrolled : {false, true}) {
-        SCOPED_TRACE(scrolled ? "scrolled away" : "hidden");
+    enum class Sight { Hidden, ScrolledAway, OnlyTheGraph };
+    for (const Sight sight : {Sight::Hidden, Sight::ScrolledAway, Sight::OnlyTheGraph}) {
+        SCOPED_TRACE(static_cast<int>(sight));
         SetUp();
         QScrollArea area;
         auto* content = new QWidget;
@@ -131,14 +133,24 @@ TEST_F(WatcherPanelTest, CellsOutOfSightShowTheLastValuesWhenTheyComeIntoView) {
         column->addSpacing(2000);
         tick(10000, 5000);
         Tfrm_vx_Watcher* p = panel.get();
-        if (scrolled) {
+        if (sight == Sight::Hidden) {
+            delete content;
+            panel->hide();
+        } else {
+            panel->setFixedHeight(260);  // as tall as in a window
             column->addWidget(panel.release());  // the scroll area owns it
+            column->addSpacing(2000);
             area.setWidget(content);
             area.resize(500, 300);
             area.show();
-        } else {
-            delete content;
-            panel->hide();
+            QApplication::processEvents();
+            if (sight == Sight::OnlyTheGraph) {
+                // The viewport ends where the cells begin: the graph is
+                // painted at every tick, the cells are not.
+                const int cellsTop = p->lDL->mapTo(content, QPoint()).y();
+                area.verticalScrollBar()->setValue(cellsTop - area.viewport()->height());
+                ASSERT_TRUE(CanBeSeen(*p->sp_XYPlot));
+            }
         }
         QApplication::processEvents();
         const QString before = p->lDL->text();
@@ -149,10 +161,10 @@ TEST_F(WatcherPanelTest, CellsOutOfSightShowTheLastValuesWhenTheyComeIntoView) {
         EXPECT_EQ(p->DownloadRateText(), "3.00 KB");
         EXPECT_EQ(p->UploadRateText(), "1.50 KB");
         EXPECT_EQ(p->lDL->text(), before);  // not written while out of sight
-        if (scrolled)
-            area.ensureWidgetVisible(p->lTUL);
-        else
+        if (sight == Sight::Hidden)
             p->show();
+        else
+            area.ensureWidgetVisible(p->lTUL);
         QApplication::processEvents();
         EXPECT_EQ(p->lDL->text(), "3.00 KB");
         EXPECT_EQ(p->lUL->text(), "1.50 KB");
