@@ -8,9 +8,11 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QToolTip>
 
 #include "canvas/char_glyphs.h"
@@ -204,6 +206,55 @@ void TInterfaceTree::SetCheckedSilently(QTreeWidgetItem* item, bool checked) {
     FSilent = true;
     item->setCheckState(colInterface, checked ? Qt::Checked : Qt::Unchecked);
     FSilent = was;
+}
+
+// New counters repaint their cells alone, every second. Where each of
+// those cells is plain (its row neither selected, current nor under the
+// pointer, no alternating colours, a style whose panel for such a cell is
+// empty) they are drawn here straight away: the view's own painting first
+// asks the window system where the pointer is (a round trip to the X
+// server), then draws every cell of each row.
+void TInterfaceTree::paintEvent(QPaintEvent* event) {
+    if (!paintPlainCounters(event->region())) QTreeWidget::paintEvent(event);
+}
+
+bool TInterfaceTree::paintPlainCounters(const QRegion& region) {
+    if (!isEnabled() || alternatingRowColors() || state() != NoState || viewport()->underMouse() ||
+        !DrawsPlainPanels(*style()))
+        return false;
+    const QHeaderView* h = header();
+    const QRect bounds = region.boundingRect();
+    const QModelIndex current = currentIndex();
+    QRegion cells;
+    std::vector<QModelIndex> shown;
+    for (QModelIndex row = indexAt(QPoint(h->sectionViewportPosition(colDownload), bounds.top()));
+         row.isValid() && visualRect(row).top() <= bounds.bottom(); row = indexBelow(row)) {
+        for (const int column : {colDownload, colUpload}) {
+            const QModelIndex cell = row.siblingAtColumn(column);
+            const QRect rect = visualRect(cell);
+            if (h->isSectionHidden(column) || !region.intersects(rect)) continue;
+            const bool plain = !selectionModel()->isSelected(cell) && cell.row() != current.row() &&
+                               (cell.flags() & Qt::ItemIsEnabled) && !cell.data(Qt::BackgroundRole).isValid();
+            if (!plain) return false;
+            cells += rect;
+            shown.push_back(cell);
+        }
+    }
+    if (shown.empty() || !region.subtracted(cells).isEmpty()) return false;
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Selected);
+    const int last = h->count() - 1 - h->hiddenSectionCount();
+    for (const QModelIndex& cell : shown) {
+        option.rect = visualRect(cell);
+        const int visual = h->visualIndex(cell.column());
+        option.viewItemPosition = visual == 0      ? QStyleOptionViewItem::Beginning
+                                  : visual >= last ? QStyleOptionViewItem::End
+                                                   : QStyleOptionViewItem::Middle;
+        itemDelegateForIndex(cell)->paint(&painter, option, cell);
+    }
+    return true;
 }
 
 // Tooltips only for texts that their column cuts off.

@@ -63,8 +63,11 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool paintPlainCounters(const QRegion& region);
+
     int FTag = 1;
     bool FSilent = false;
 };

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QHeaderView>
 #include <QStyleFactory>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <memory>
 
 #include "shell/interface_tree.h"
@@ -136,6 +138,80 @@ TEST(InterfaceTreeTest, CounterCellPanelsAreTheStyles) {
             for (int x = 0; x < a.width(); ++x)
                 if (!ink.contains(QPoint(x, y)) && a.pixel(x, y) != b.pixel(x, y)) ++differing;
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// New counters of rows that nothing else marks (plain or bold, in an active
+// or inactive window, light or dark) are drawn without the view's painting
+// of their rows, and look as that painting shows them.
+TEST(InterfaceTreeTest, NewCountersOfPlainRowsLookAsTheViewDrawsThem) {
+    struct TRowCountingTree : TInterfaceTree {
+        mutable int rows = 0;
+        void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            ++rows;
+            TInterfaceTree::drawRow(painter, option, index);
+        }
+    };
+    struct TPaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    TToolTipTimingStyle programs(new TReadableIndicatorStyle(QStringLiteral("Fusion")));
+    for (const bool active : {true, false})
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "active " << active << ", dark " << dark);
+        QWidget other;
+        TRowCountingTree tree;
+        tree.setStyle(&programs);
+        if (dark) {
+            QPalette p = tree.palette();
+            p.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+            p.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+            tree.setPalette(p);
+        }
+        for (int i = 0; i < 5; ++i) {
+            auto* item = new QTreeWidgetItem(&tree, {QStringLiteral("vxc%1").arg(i), QStringLiteral("%1 KB").arg(i * 317),
+                                                     QStringLiteral("%1 B").arg(i * 9)});
+            item->setTextAlignment(TInterfaceTree::colDownload, Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(TInterfaceTree::colUpload, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        QFont bold = tree.font();
+        bold.setBold(true);
+        for (int c = 0; c < 3; ++c) tree.topLevelItem(1)->setFont(c, bold);
+        tree.topLevelItem(0)->setSelected(true);
+        tree.setCurrentItem(tree.topLevelItem(4), TInterfaceTree::colDownload, QItemSelectionModel::NoUpdate);
+        tree.resize(320, 140);
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        if (!active) {
+            other.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+        }
+        QApplication::setActiveWindow(active ? static_cast<QWidget*>(&tree) : &other);
+        tree.setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(tree.isActiveWindow(), active);
+        ASSERT_EQ(tree.hasFocus(), active);
+        tree.rows = 0;
+        TPaintCounter viewportPaints;
+        tree.viewport()->installEventFilter(&viewportPaints);
+        for (int i = 1; i <= 3; ++i) {
+            tree.topLevelItem(i)->setText(TInterfaceTree::colDownload, QStringLiteral("%1.25 MB").arg(i * 41));
+            tree.topLevelItem(i)->setText(TInterfaceTree::colUpload, QStringLiteral("%1 KB").arg(i * 7));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewportPaints.paints > 0; }));
+        EXPECT_EQ(tree.rows, 0);
+        const QImage shown = tree.screen()->grabWindow(tree.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = tree.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != drawn.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(tree.rows, 0);  // the view's painting of the whole list
     }
 }
 
