@@ -1,8 +1,10 @@
 #include "shell/interface_tree.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <cmath>
@@ -198,6 +200,32 @@ QTreeWidgetItem* TInterfaceTree::FindRow(std::uint32_t intfIdx) const {
         if (const TInterfaceNodeData node = NodeData(topLevelItem(i)); node.Host < 0 && node.IntfIdx == intfIdx)
             return topLevelItem(i);
     return nullptr;
+}
+
+// The model would report each cell as a change of its own, and the view
+// mark each for painting on its own, every second. A screen reader hears of
+// each cell's change as before.
+void TInterfaceTree::SetCounterTexts(QTreeWidgetItem* item, const QString& received, const QString& sent) {
+    const bool newReceived = item->text(colDownload) != received, newSent = item->text(colUpload) != sent;
+    if (!newReceived && !newSent) return;
+    if (QAccessible::isActive()) {
+        if (newReceived) item->setText(colDownload, received);
+        if (newSent) item->setText(colUpload, sent);
+        return;
+    }
+    QRect cells;
+    {
+        const QSignalBlocker quiet(model());
+        if (newReceived) {
+            item->setText(colDownload, received);
+            cells |= visualRect(indexFromItem(item, colDownload));
+        }
+        if (newSent) {
+            item->setText(colUpload, sent);
+            cells |= visualRect(indexFromItem(item, colUpload));
+        }
+    }
+    viewport()->update(cells);
 }
 
 void TInterfaceTree::SetCheckedSilently(QTreeWidgetItem* item, bool checked) {

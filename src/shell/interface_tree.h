@@ -50,6 +50,9 @@ public:
     static void SetNodeData(QTreeWidgetItem* item, const TInterfaceNodeData& data);
     // The first row of that local interface, or nullptr.
     QTreeWidgetItem* FindRow(std::uint32_t intfIdx) const;
+    // A row's counter texts, both cells marked for painting together (only
+    // those that changed).
+    void SetCounterTexts(QTreeWidgetItem* item, const QString& received, const QString& sent);
     // Sets a row's check box without raising RowChecked.
     void SetCheckedSilently(QTreeWidgetItem* item, bool checked);
     // Whether the style's item drawing of a cell with only a text comes to

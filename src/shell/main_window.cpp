@@ -228,14 +228,10 @@ void Twnd_vx_Main::writeRowTexts(QTreeWidgetItem* item) {
     const TAdapter a = FNCC->Adapter(index);
     // Only what changed is written: each write makes the view lay out and
     // repaint the row again.
-    auto setText = [item](int column, const std::string& text) {
-        const QString value = QString::fromStdString(text);
-        if (item->text(column) != value) item->setText(column, value);
-    };
     if (const QString name = ShownName(a.Name); item->text(TInterfaceTree::colInterface) != name)
         item->setText(TInterfaceTree::colInterface, name);
-    setText(TInterfaceTree::colDownload, FormatSize(static_cast<double>(node.Received)));
-    setText(TInterfaceTree::colUpload, FormatSize(static_cast<double>(node.Sent)));
+    Tree->SetCounterTexts(item, QString::fromStdString(FormatSize(static_cast<double>(node.Received))),
+                          QString::fromStdString(FormatSize(static_cast<double>(node.Sent))));
     const auto image = static_cast<std::size_t>(FNCC->AdapterImageIndex(index));
     constexpr int kImageRole = Qt::UserRole + 16;
     const QVariant shown = item->data(TInterfaceTree::colInterface, kImageRole);

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QAccessible>
@@ -231,29 +233,43 @@ TEST_F(MainWindowTest, TotalsAndTheBoldBestInterface) {
     for (int i = 0; i < w->Tree->topLevelItemCount(); ++i) EXPECT_FALSE(w->Tree->topLevelItem(i)->font(0).bold());
 }
 
-// A tick reports as changed only the cells whose shown text moved: the
-// name, icon and check box of a row are not repainted for new counters, nor
-// a counter cell whose text stayed (the row keeps the counters itself).
-TEST_F(MainWindowTest, ATickChangesOnlyTheCountersThatMoved) {
+// A tick repaints only the cells whose shown text moved: the name, icon and
+// check box of a row are not repainted for new counters, nor a counter cell
+// whose text stayed (the row keeps the counters itself).
+TEST_F(MainWindowTest, ATickRepaintsOnlyTheCountersThatMoved) {
     auto w = shown();
     w->Tree->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->UpdateTraffic();
-    std::vector<std::pair<int, int>> changed;  // row, column
-    QObject::connect(w->Tree->model(), &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& from, const QModelIndex& to) {
-                         for (int r = from.row(); r <= to.row(); ++r)
-                             for (int c = from.column(); c <= to.column(); ++c) changed.emplace_back(r, c);
-                     });
-    w->UpdateTraffic();
-    EXPECT_TRUE(changed.empty());  // nothing moved
+    struct TPaints : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } paints;
+    QWidget* viewport = w->Tree->viewport();
+    viewport->installEventFilter(&paints);
+    // What a tick repaints, seen beside a marker pixel repainted with it.
+    const QRect marker(0, viewport->height() - 1, 1, 1);
+    const auto repaintedBy = [&](const std::function<void()>& step) {
+        QApplication::processEvents();
+        paints.painted = QRegion();
+        step();
+        viewport->update(marker);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.painted.contains(marker); }));
+        return paints.painted.subtracted(marker);
+    };
+    EXPECT_TRUE(repaintedBy([&] { w->UpdateTraffic(); }).isEmpty());  // nothing moved
     const std::uint64_t received = TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Received;
     fake->AddTraffic(2, 5, 0);  // eth0 received, still shown as "1.50 KB"
-    w->UpdateTraffic();
-    EXPECT_TRUE(changed.empty());
+    EXPECT_TRUE(repaintedBy([&] { w->UpdateTraffic(); }).isEmpty());
     EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Received, received + 5);  // yet kept
     fake->AddTraffic(2, 0, 1048576);  // sent: a new text
-    w->UpdateTraffic();
-    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 2}}));
+    const QRect sentCell = w->Tree->visualItemRect(w->Tree->topLevelItem(0))
+                               .intersected(QRect(w->Tree->header()->sectionViewportPosition(2), 0,
+                                                  w->Tree->header()->sectionSize(2), viewport->height()));
+    EXPECT_EQ(repaintedBy([&] { w->UpdateTraffic(); }), QRegion(sentCell));
     EXPECT_EQ(w->Tree->topLevelItem(0)->text(2), "4.00 MB");
     EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Sent, 4u * 1048576);
     EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).IntfIdx, 2u);
