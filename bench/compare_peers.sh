@@ -6,9 +6,10 @@
 # with the same 0.5 s refresh in a pseudo terminal, both for the same time.
 # Prints each one's CPU time (all threads) and RSS, and their ratio, and
 # Vantrix's RSS with a full day of history in the four watchers; then
-# start-up to a mapped window of Vantrix against a bare Qt window (15 runs
-# each, medians), and the bare window's idle CPU (a 300-point line repainted
-# every 0.5 s) against Vantrix's with the list shown and no watcher.
+# start-up to a mapped window of Vantrix against a bare Qt window (21 runs
+# each with the traffic stopped, medians), and the bare window's idle CPU
+# (a 300-point line repainted every 0.5 s) against Vantrix's with the list
+# shown and no watcher.
 #   bench/compare_peers.sh BUILD_FOLDER [SECONDS]     (needs root)
 set -euo pipefail
 # A desktop session has a session bus; without one, Qt's tray support tries
@@ -37,12 +38,14 @@ for i in 0 1 2 3; do
 done
 # Bounded traffic both ways on every pair: 20 datagrams of 1400 bytes every
 # 0.1 s (about 280 KB/s), inside the two namespaces only.
+traffic_pids=()
 for i in 0 1 2 3; do
   ip netns exec "$peer" bash -c "while :; do for k in \$(seq 20); do printf '%1400s' >/dev/udp/10.240.$i.1/9; done; sleep 0.1; done" 2>/dev/null &
-  lab_pids+=($!)
+  traffic_pids+=($!)
   ip netns exec "$ns" bash -c "while :; do for k in \$(seq 10); do printf '%1400s' >/dev/udp/10.240.$i.2/9; done; sleep 0.1; done" 2>/dev/null &
-  lab_pids+=($!)
+  traffic_pids+=($!)
 done
+lab_pids+=("${traffic_pids[@]}")
 
 start_x_desktop "$work"
 
@@ -109,12 +112,17 @@ awk -v a="$vx0" -v b="$vx1" -v c="$br0" -v d="$br1" -v s="$((seconds / 2))" -v r
   printf "idle, list shown, no watcher: Vantrix %.3f CPU s/min, bare Qt window (300-point line every 0.5 s) %.3f, ratio %.2f; bare window RSS %s MB\n", v, n, (n > 0 ? v / n : 0), r
 }'
 
-# Start-up to a mapped window, 15 runs each, taken in turns (medians,
-# milliseconds): vx_window_start watches the X server for the window.
+# Start-up to a mapped window, 21 runs each, taken in turns (medians,
+# milliseconds): vx_window_start watches the X server for the window. The
+# traffic is stopped first: its loops start several processes every 0.1 s,
+# and on a small machine they, not the programs, decided the spread.
+kill "${traffic_pids[@]}" 2>/dev/null || true
+wait "${traffic_pids[@]}" 2>/dev/null || true
+sleep 1
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2)}'; }
 rm -f "$config/Vantrix/Vantrix/vantrix.ini"
 vxt=() brt=()
-for _ in $(seq 15); do
+for _ in $(seq 21); do
   vxt+=("$(XDG_CONFIG_HOME="$config" "$starter" Vantrix "$vantrix")")
   brt+=("$("$starter" Bare "$bare")")
 done
