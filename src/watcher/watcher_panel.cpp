@@ -228,7 +228,7 @@ Tfrm_vx_Watcher::Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<ILinkSource> s
     Panel1->installEventFilter(this);
     lTDL = cell(this, FDownloadColor, tr("Download"));
     lTUL = cell(this, FUploadColor, tr("Upload"));
-    for (QLabel* value : {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL}) value->installEventFilter(this);
+    for (QLabel* value : valueCells()) value->installEventFilter(this);
     // Each value cell says what it holds; its text is the value.
     const std::pair<QLabel*, QString> named[] = {
         {lDL, tr("Current download")}, {lDLMax, tr("Highest download")}, {lDLTotal, tr("Total received")},
@@ -382,9 +382,8 @@ void Tfrm_vx_Watcher::TimerTimer() {
                   f.Unavailable ? none : text(FormatValue(0, static_cast<double>(f.Sent))),
                   text(FormatValue(0, static_cast<double>(f.SessionReceived))),
                   text(FormatValue(0, static_cast<double>(f.SessionSent)))};
-    QLabel* const cells[] = {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL};
-    const bool seen = CanBeSeen(*this) && std::any_of(std::begin(cells), std::end(cells),
-                                                      [](const QLabel* cell) { return CanBeSeen(*cell); });
+    const auto cells = valueCells();
+    const bool seen = std::any_of(cells.begin(), cells.end(), [](const QLabel* cell) { return CanBeSeen(*cell); });
     if (seen || QAccessible::isActive())
         writeCells();
     else
@@ -394,8 +393,8 @@ void Tfrm_vx_Watcher::TimerTimer() {
 void Tfrm_vx_Watcher::writeCells() {
     FCellsBehind = false;
     FSettingValues = true;
-    QLabel* const cells[] = {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL};
-    for (std::size_t i = 0; i < FCellTexts.size(); ++i) cells[i]->setText(FCellTexts[i]);
+    const auto cells = valueCells();
+    for (std::size_t i = 0; i < cells.size(); ++i) cells[i]->setText(FCellTexts[i]);
     FSettingValues = false;
     describe();
 }

@@ -95,6 +95,8 @@ private:
     void applyUnits(int units);
     void describe();
     void writeCells();
+    // The value cells in the order of FCellTexts.
+    std::array<QLabel*, 8> valueCells() const { return {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL}; }
     std::shared_ptr<ILinkSource> FSource;
     std::shared_ptr<IClock> FClock;
     TTrafficSampler FSampler;
