@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <memory>
 
 #include "appnet/appnet_protocol.h"
@@ -18,7 +19,7 @@ using namespace vx;
 void BM_ApplicationsRefresh(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::uint64_t step = 0;
-    const auto ask = [&] {
+    const auto ask = [&](const std::atomic<bool>&) {
         std::vector<TTrafficRow> rows;
         for (int i = 0; i < count; ++i) {
             TTrafficRow r;
@@ -36,9 +37,12 @@ void BM_ApplicationsRefresh(benchmark::State& state) {
     TApplicationsWindow w(nullptr, ask);
     w.show();
     QApplication::processEvents();
+    QEventLoop loop;
+    QObject::connect(&w, &TApplicationsWindow::Answered, &loop, &QEventLoop::quit);
     for (auto _ : state) {
         ++step;
         w.Refresh();
+        loop.exec();                    // the answer comes from the asker's thread
         QApplication::processEvents();  // painted, as the event loop does
     }
     state.counters["rows"] = count;

@@ -16,15 +16,38 @@
 
 namespace vx {
 
-TAppNetReply AskAppNet(const std::string& socketPath, int timeoutMs) {
+TAppNetReply AskAppNet(const std::string& socketPath, int timeoutMs, const std::atomic<bool>* cancelled) {
+    using Clock = std::chrono::steady_clock;
     TAppNetReply reply;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Waits in short steps, so that a cancel is seen soon.
+    const auto wait = [&](int fd, short events) {
+        for (;;) {
+            if (cancelled && *cancelled) return false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p{fd, events, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return false;
+        }
+    };
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     sockaddr_un at{};
     at.sun_family = AF_UNIX;
     std::strncpy(at.sun_path, socketPath.c_str(), sizeof at.sun_path - 1);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
-        const int error = errno;
-        reply.Problem = error == ENOENT ? TAppNetProblem::NotInstalled : TAppNetProblem::NotRunning;
+    int error = fd < 0 ? errno : 0;
+    // A Unix socket connects at once or says the queue is full (EAGAIN):
+    // then it is tried again until the time is up.
+    while (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        error = errno;
+        if (error != EAGAIN || !wait(-1, 0)) break;
+        error = 0;
+    }
+    if (error != 0) {
+        reply.Problem = error == ENOENT ? TAppNetProblem::NotInstalled
+                        : error == EAGAIN ? TAppNetProblem::NoAnswer
+                                          : TAppNetProblem::NotRunning;
         reply.Detail = std::strerror(error);
         if (fd >= 0) ::close(fd);
         return reply;
@@ -32,13 +55,10 @@ TAppNetReply AskAppNet(const std::string& socketPath, int timeoutMs) {
     std::string text;
     if (::send(fd, kAppNetRequest.data(), kAppNetRequest.size(), MSG_NOSIGNAL) ==
         static_cast<ssize_t>(kAppNetRequest.size())) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         char buffer[8192];
-        while (text.find("\nEND\n") == std::string::npos && text.size() < (16u << 20)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            pollfd p{fd, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        while (text.find("\nEND\n") == std::string::npos && text.size() < (16u << 20) && wait(fd, POLLIN)) {
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
         }

@@ -5,6 +5,7 @@
 // can act on. Also what names an application on the desktop (its desktop
 // entry's Name= and Icon=) and the command names of a row's processes.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,11 @@ struct TAppNetReply {
     std::string Detail;  // the system's own words (errno text), for the curious
 };
 
-TAppNetReply AskAppNet(const std::string& socketPath = kAppNetSocket, int timeoutMs = 1000);
+// Blocks for up to `timeoutMs` (the connect too: a full queue is waited
+// on, never blocked in), or until `cancelled` turns true. Ask from a
+// thread that may wait (TAppNetAsker).
+TAppNetReply AskAppNet(const std::string& socketPath = kAppNetSocket, int timeoutMs = 5000,
+                       const std::atomic<bool>* cancelled = nullptr);
 
 struct TDesktopEntry {
     std::string Name;  // "" when the application has no desktop entry

@@ -30,9 +30,9 @@
 
 namespace {
 
-// In the service's runtime folder (the only place its sandbox may write).
+// The service's runtime folder (the only place its sandbox may write):
+// systemd names it in RUNTIME_DIRECTORY; by hand it is this one.
 constexpr const char* kRuntimeFolder = "/run/vantrix-appnet";
-constexpr const char* kLockFile = "/run/vantrix-appnet/lock";
 constexpr int kIdleMinutes = 5;
 volatile bool gStop = false;
 
@@ -53,7 +53,7 @@ int ownSocket() {
     at.sun_family = AF_UNIX;
     std::strncpy(at.sun_path, vx::kAppNetSocket, sizeof at.sun_path - 1);
     ::unlink(vx::kAppNetSocket);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 16) != 0) return -1;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, SOMAXCONN) != 0) return -1;
     ::chmod(vx::kAppNetSocket, 0666);  // every user may ask; the answer depends on who asks
     return fd;
 }
@@ -65,10 +65,14 @@ int main(int argc, char**) {
         std::fprintf(stderr, "vantrix-appnet takes no arguments\n");
         return 2;
     }
-    ::mkdir(kRuntimeFolder, 0700);  // systemd made it already; by hand, made here
-    const int lock = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const char* given = std::getenv("RUNTIME_DIRECTORY");
+    // systemd may list several folders, separated by ':'; the first is ours.
+    const std::string runtime = given && *given ? std::string(given).substr(0, std::string(given).find(':')) : kRuntimeFolder;
+    ::mkdir(runtime.c_str(), 0700);  // systemd made it already; by hand, made here
+    const std::string lockFile = runtime + "/lock";
+    const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        std::fprintf(stderr, "vantrix-appnet: another counter is running (%s is held)\n", kLockFile);
+        std::fprintf(stderr, "vantrix-appnet: another counter is running (%s is held)\n", lockFile.c_str());
         return 1;
     }
     std::ifstream mounts("/proc/self/mountinfo");

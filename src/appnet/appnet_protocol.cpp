@@ -9,7 +9,7 @@ constexpr std::pair<TRowKind, const char*> kKinds[] = {
     {TRowKind::Application, "app"},     {TRowKind::UserService, "user-service"},
     {TRowKind::Session, "session"},     {TRowKind::SystemService, "service"},
     {TRowKind::OtherUsers, "other-users"}, {TRowKind::System, "system"},
-    {TRowKind::Unattributed, "unattributed"},
+    {TRowKind::Unattributed, "unattributed"}, {TRowKind::Unstored, "unstored"},
 };
 
 std::string printable(std::string_view text) {

@@ -11,7 +11,8 @@
 //
 // kind: app, user-service, session, service, other-users, system,
 // unattributed (traffic through the host's interfaces no socket of the
-// host sent or received; missing where the kernel cannot tell). The
+// host sent or received; missing where the kernel cannot tell), unstored
+// (what the kernel's table had no room for; only when there was any). The
 // instance changes with every start of the service: totals are counted from
 // its start, so a client that sees another instance knows the counts began
 // anew. Control characters in ids and paths are sent as '?'.

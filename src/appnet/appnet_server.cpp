@@ -1,49 +1,37 @@
 #include "appnet/appnet_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <map>
 
 #include "appnet/appnet_protocol.h"
 
 namespace vx {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct TClient {
-    int Fd = -1;
-    uid_t Uid = 0;
-    std::string Pending;
-    Clock::time_point WindowStart{};
-    int RequestsInWindow = 0;
-    Clock::time_point LastHeard{};
-};
-
 // A client that says nothing for this long gives its place up.
 constexpr auto kSilentClient = std::chrono::seconds(10);
-
-// The whole answer now, or the client is dropped: answers are a few
-// kilobytes and a client that does not read them holds nothing here.
-bool sendAll(int fd, const std::string& text) {
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+// New cgroups are named while their directories exist: the book is
+// brought up to date often while clients ask, now and then otherwise, and
+// at once when the kernel's table fills.
+constexpr std::chrono::milliseconds kRefreshBusy{100}, kRefreshQuiet{5000}, kRefreshFilling{1000};
+constexpr double kFilling = 0.75;
 
 }  // namespace
 
 TAppNetServer::TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTrafficBook& book, std::string instance,
                              std::string sysClassNet)
     : FListener(listener), FCounter(counter), FBook(book), FInstance(std::move(instance)),
-      FSysClassNet(std::move(sysClassNet)), FLinksAtStart(ReadHostLinks(FSysClassNet)) {}
+      FSysClassNet(std::move(sysClassNet)), FLinksAtStart(ReadHostLinks(FSysClassNet)) {
+    // Waiting connections are taken until none is left: the listener must
+    // not block (systemd hands it over blocking).
+    ::fcntl(FListener, F_SETFL, ::fcntl(FListener, F_GETFL) | O_NONBLOCK);
+}
 
 void TAppNetServer::refresh() {
     for (const std::uint64_t gone : FBook.Take(FCounter.Read())) FCounter.Forget(gone);
@@ -51,92 +39,153 @@ void TAppNetServer::refresh() {
         FUnattributed = UnattributedTraffic(FLinksAtStart, ReadHostLinks(FSysClassNet), *sockets);
     else
         FUnattributed.reset();
+    FLastRefresh = TClock::now();
 }
 
-std::vector<TTrafficRow> TAppNetServer::rowsFor(uid_t asker) const {
+std::vector<TTrafficRow> TAppNetServer::rowsFor(uid_t asker) {
     std::vector<TTrafficRow> rows = FBook.Rows(asker);
+    for (TTrafficRow& r : rows)
+        if (r.Kind == TRowKind::OtherUsers) r.Totals = FOthers.Shown(asker, r.Totals, TClock::now());
     // What no socket accounts for is the machine's, seen by everyone alike.
     if (FUnattributed) rows.push_back({TRowKind::Unattributed, {}, *FUnattributed, {}});
+    const TCgroupTraffic lost = FCounter.ReadUnstored();
+    if (lost.ReceivedPackets + lost.SentPackets > 0)
+        rows.push_back({TRowKind::Unstored,
+                        {},
+                        {lost.ReceivedBytes, lost.SentBytes, lost.ReceivedPackets, lost.SentPackets},
+                        {}});
     return rows;
 }
 
-void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* stop) {
-    std::vector<TClient> clients;
-    Clock::time_point lastActivity = Clock::now(), lastRefresh{};
-    // New cgroups are named while their directories exist: the book is
-    // brought up to date often while clients ask, now and then otherwise.
-    constexpr std::chrono::milliseconds kRefreshBusy{100}, kRefreshQuiet{5000};
-    while (!(stop && *stop)) {
-        const auto now = Clock::now();
-        if (clients.empty() && now - lastActivity >= idle) return;
-        for (std::size_t i = clients.size(); i-- > 0;)
-            if (now - clients[i].LastHeard >= kSilentClient) {
-                ::close(clients[i].Fd);
-                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        if (now - lastRefresh >= (clients.empty() ? kRefreshQuiet : kRefreshBusy)) {
-            refresh();
-            lastRefresh = now;
+void TAppNetServer::drop(std::size_t index) {
+    ::close(FClients[index].Fd);
+    FClients.erase(FClients.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TAppNetServer::accept() {
+    // Every waiting connection at once: a flood must not keep others in
+    // the queue.
+    for (int round = 0; round < 256; ++round) {
+        const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        FLastActivity = TClock::now();
+        ucred who{};
+        socklen_t length = sizeof who;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &who, &length) != 0) {
+            ::close(fd);
+            continue;
         }
+        // The oldest idle connection of `uid` (or, uid unset, of whoever
+        // holds more than one), else none.
+        const auto oldestIdle = [this](std::optional<uid_t> uid) -> std::optional<std::size_t> {
+            std::map<uid_t, int> held;
+            for (const TClient& c : FClients) ++held[c.Uid];
+            std::optional<std::size_t> oldest;
+            for (std::size_t i = 0; i < FClients.size(); ++i) {
+                const TClient& c = FClients[i];
+                if (c.Sending() || (uid ? c.Uid != *uid : held[c.Uid] < 2)) continue;
+                if (!oldest || c.LastHeard < FClients[*oldest].LastHeard) oldest = i;
+            }
+            return oldest;
+        };
+        const auto mine = std::count_if(FClients.begin(), FClients.end(), [&](const TClient& c) { return c.Uid == who.uid; });
+        std::optional<std::size_t> replaced;
+        if (mine >= kMaxClientsPerUser)
+            replaced = oldestIdle(who.uid);
+        else if (static_cast<int>(FClients.size()) >= kMaxClients)
+            replaced = oldestIdle(std::nullopt);
+        const bool room = mine < kMaxClientsPerUser && static_cast<int>(FClients.size()) < kMaxClients;
+        if (!room && !replaced) {
+            ::close(fd);
+            continue;
+        }
+        if (replaced) drop(*replaced);
+        const auto now = TClock::now();
+        FClients.push_back({fd, who.uid, {}, {}, 0, now, now, now, 0});
+    }
+}
+
+bool TAppNetServer::send(TClient& c) {
+    while (c.Sending()) {
+        const ssize_t n = ::send(c.Fd, c.Answer.data() + c.Sent, c.Answer.size() - c.Sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;  // the rest when it reads
+        if (n <= 0) return false;
+        c.Sent += static_cast<std::size_t>(n);
+        c.LastSent = TClock::now();
+    }
+    c.Answer.clear();
+    c.Answer.shrink_to_fit();
+    c.Sent = 0;
+    return true;
+}
+
+bool TAppNetServer::read(TClient& c) {
+    char buffer[256];
+    const ssize_t n = ::recv(c.Fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n <= 0) return n < 0 && (errno == EAGAIN || errno == EINTR);
+    c.LastHeard = TClock::now();
+    c.Request.append(buffer, static_cast<std::size_t>(n));
+    return serve(c);
+}
+
+bool TAppNetServer::serve(TClient& c) {
+    // One answer at a time: the next request waits until it is sent.
+    while (!c.Sending()) {
+        const std::size_t end = c.Request.find('\n');
+        if (end == std::string::npos) break;
+        const std::string request = c.Request.substr(0, end + 1);
+        c.Request.erase(0, end + 1);
+        const auto at = TClock::now();
+        if (at - c.WindowStart >= std::chrono::seconds(1)) {
+            c.WindowStart = at;
+            c.RequestsInWindow = 0;
+        }
+        if (request.size() > kMaxRequest || request != kAppNetRequest || ++c.RequestsInWindow > kMaxRequestsPerSecond)
+            return false;
+        if (at - FLastRefresh >= kRefreshBusy) refresh();
+        c.Answer = FormatAppNetAnswer(FInstance, rowsFor(c.Uid));
+        c.Sent = 0;
+        c.LastSent = at;
+        if (!send(c)) return false;
+    }
+    return c.Request.size() <= kMaxRequest;
+}
+
+void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* stop) {
+    FLastActivity = TClock::now();
+    while (!(stop && *stop)) {
+        const auto now = TClock::now();
+        if (FClients.empty() && now - FLastActivity >= idle) break;
+        for (std::size_t i = FClients.size(); i-- > 0;) {
+            const TClient& c = FClients[i];
+            if (c.Sending() ? now - c.LastSent >= kStalledClient : now - c.LastHeard >= kSilentClient) drop(i);
+        }
+        const auto every = FClients.empty() ? (FCounter.Fill() >= kFilling ? kRefreshFilling : kRefreshQuiet) : kRefreshBusy;
+        if (now - FLastRefresh >= every) refresh();
         std::vector<pollfd> fds{{FListener, POLLIN, 0}};
-        for (const TClient& c : clients) fds.push_back({c.Fd, POLLIN, 0});
+        for (const TClient& c : FClients) fds.push_back({c.Fd, static_cast<short>(c.Sending() ? POLLOUT : POLLIN), 0});
         const int ready = ::poll(fds.data(), fds.size(), 1000);
-        if (ready < 0 && errno != EINTR) return;
+        if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         // Clients first (their indices match fds[1..]), then new ones.
-        for (std::size_t i = clients.size(); i-- > 0;) {
-            if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            TClient& c = clients[i];
-            char buffer[256];
-            const ssize_t n = ::recv(c.Fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            bool keep = n > 0;
-            c.LastHeard = Clock::now();
-            if (keep) c.Pending.append(buffer, static_cast<std::size_t>(n));
-            while (keep) {
-                const std::size_t end = c.Pending.find('\n');
-                if (end == std::string::npos) {
-                    keep = c.Pending.size() <= kMaxRequest;
-                    break;
-                }
-                const std::string request = c.Pending.substr(0, end + 1);
-                c.Pending.erase(0, end + 1);
-                const auto at = Clock::now();
-                if (at - c.WindowStart >= std::chrono::seconds(1)) {
-                    c.WindowStart = at;
-                    c.RequestsInWindow = 0;
-                }
-                if (request.size() > kMaxRequest || request != kAppNetRequest ||
-                    ++c.RequestsInWindow > kMaxRequestsPerSecond) {
-                    keep = false;
-                    break;
-                }
-                if (at - lastRefresh >= kRefreshBusy) {
-                    refresh();
-                    lastRefresh = at;
-                }
-                keep = sendAll(c.Fd, FormatAppNetAnswer(FInstance, rowsFor(c.Uid)));
-            }
-            if (!keep) {
-                ::close(c.Fd);
-                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            lastActivity = Clock::now();
+        for (std::size_t i = FClients.size(); i-- > 0;) {
+            const short events = fds[i + 1].revents;
+            if (!events) continue;
+            TClient& c = FClients[i];
+            bool keep = true;
+            if (events & (POLLERR | POLLNVAL))
+                keep = false;
+            else if (c.Sending())
+                keep = send(c) && serve(c);
+            else
+                keep = read(c);
+            if (!keep) drop(i);
+            FLastActivity = TClock::now();
         }
-        if (fds[0].revents & POLLIN) {
-            const int fd = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd < 0) continue;
-            lastActivity = Clock::now();
-            ucred who{};
-            socklen_t length = sizeof who;
-            if (static_cast<int>(clients.size()) >= kMaxClients ||
-                ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &who, &length) != 0) {
-                ::close(fd);
-                continue;
-            }
-            clients.push_back({fd, who.uid, {}, Clock::now(), 0, Clock::now()});
-        }
+        if (fds[0].revents & POLLIN) accept();
     }
-    for (const TClient& c : clients) ::close(c.Fd);
+    for (const TClient& c : FClients) ::close(c.Fd);
+    FClients.clear();
 }
 
 }  // namespace vx

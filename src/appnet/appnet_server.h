@@ -2,31 +2,37 @@
 
 // The counter service's loop: answers clients on a listening Unix socket
 // with the totals they may see (SO_PEERCRED says who asks; nothing the
-// client says about itself counts), and keeps the book current. Bounds:
-// at most kMaxClients at once (more are closed at once), a request of at
-// most kMaxRequest bytes, at most kMaxRequestsPerSecond a client (more end
-// the connection), an answer written at once or never (a client that does
-// not read is dropped, and so is one silent for 10 s). Ends after `idle`
-// without a client. An answer is at most 100 ms old: the book is read
-// again for a request unless it was read that recently.
+// client says about itself counts), and keeps the book current.
+//
+// No user can crowd out another: at most kMaxClientsPerUser connections a
+// user (a new one replaces that user's oldest idle one) and kMaxClients in
+// all. A request is at most kMaxRequest bytes, at most
+// kMaxRequestsPerSecond a connection (more end it). An answer larger than
+// the socket takes is sent as the client reads it; a client that takes
+// nothing of it for kStalledClient is dropped, and so is one silent for
+// 10 s. Ends after `idle` without a client. An answer is at most 100 ms
+// old: the book is read again for a request unless it was read that
+// recently.
 
 #include <chrono>
-#include <string>
-
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "appnet/cgroup_counter.h"
 #include "appnet/host_links.h"
+#include "appnet/others_total.h"
 #include "appnet/traffic_book.h"
 
 namespace vx {
 
 class TAppNetServer {
 public:
-    static constexpr int kMaxClients = 32;
+    static constexpr int kMaxClients = 64;
+    static constexpr int kMaxClientsPerUser = 4;
     static constexpr std::size_t kMaxRequest = 64;
     static constexpr int kMaxRequestsPerSecond = 10;
+    static constexpr std::chrono::seconds kStalledClient{5};
 
     // sysClassNet: where the host's interfaces are read (their counters at
     // this moment are the start of what is not attributed).
@@ -37,8 +43,27 @@ public:
     void Run(std::chrono::milliseconds idle, const volatile bool* stop = nullptr);
 
 private:
+    using TClock = std::chrono::steady_clock;
+    struct TClient {
+        int Fd = -1;
+        uid_t Uid = 0;
+        std::string Request;  // read, not yet a whole line
+        std::string Answer;   // made, not yet all sent
+        std::size_t Sent = 0;
+        TClock::time_point WindowStart{}, LastHeard{}, LastSent{};
+        int RequestsInWindow = 0;
+        bool Sending() const { return Sent < Answer.size(); }
+    };
+
     void refresh();
-    std::vector<TTrafficRow> rowsFor(uid_t asker) const;
+    std::vector<TTrafficRow> rowsFor(uid_t asker);
+    void accept();
+    // false: the client is to go.
+    bool read(TClient& client);
+    bool serve(TClient& client);  // answers the whole requests it holds
+    bool send(TClient& client);
+    void drop(std::size_t index);
+
     int FListener;
     TCgroupTrafficCounter& FCounter;
     TTrafficBook& FBook;
@@ -46,6 +71,9 @@ private:
     std::string FSysClassNet;
     std::vector<THostLink> FLinksAtStart;
     std::optional<TTrafficTotals> FUnattributed;  // nothing where the kernel cannot tell
+    TOthersTotal FOthers;
+    std::vector<TClient> FClients;
+    TClock::time_point FLastRefresh{}, FLastActivity{};
 };
 
 }  // namespace vx

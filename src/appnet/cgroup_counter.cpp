@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <linux/magic.h>
+#include <algorithm>
 #include <map>
 
 #include "appnet.skel.h"
@@ -24,6 +25,8 @@ struct TCgroupTrafficCounter::TState {
     bpf_link* Egress = nullptr;
     int Cpus = 1;
     bool CountsLinks = false;
+    std::uint32_t MaxEntries = 0;
+    std::size_t LastEntries = 0;  // at the last Read
 
     ~TState() {
         if (Egress) bpf_link__destroy(Egress);
@@ -64,7 +67,7 @@ TCgroupTrafficCounter::~TCgroupTrafficCounter() = default;
 
 bool TCgroupTrafficCounter::Attached() const { return F->Egress != nullptr; }
 
-std::string TCgroupTrafficCounter::Attach(const std::string& root) {
+std::string TCgroupTrafficCounter::Attach(const std::string& root, TCounterLimits limits) {
     if (Attached()) return {};
     struct statfs fs {};
     if (::statfs(root.c_str(), &fs) != 0) return errnoText(root.c_str(), errno);
@@ -78,6 +81,13 @@ std::string TCgroupTrafficCounter::Attach(const std::string& root) {
     if (!state->Skeleton) return errnoText("opening the counter program", errno);
     state->Skeleton->rodata->vx_host_netns = hostNetnsCookie();
     state->CountsLinks = state->Skeleton->rodata->vx_host_netns != 0;
+    // The users' slices are where systemd makes them, /user.slice/user-N.slice.
+    struct stat users {};
+    if (::stat((root + "/user.slice").c_str(), &users) == 0 && S_ISDIR(users.st_mode))
+        state->Skeleton->rodata->vx_user_slice = users.st_ino;
+    state->Skeleton->rodata->vx_max_per_user = limits.MaxPerUser;
+    state->MaxEntries = std::max<std::uint32_t>(limits.MaxEntries, 2);
+    bpf_map__set_max_entries(state->Skeleton->maps.counts, state->MaxEntries);
     if (const int rc = vx_appnet_bpf__load(state->Skeleton); rc != 0)
         return errnoText("loading the counter program", rc < 0 ? -rc : errno);
     const int directory = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -96,19 +106,21 @@ std::string TCgroupTrafficCounter::Attach(const std::string& root) {
 namespace {
 
 // Walks a per-CPU map of counts: each key with the CPUs' shares added up.
-template <typename Key, typename Each>
+template <typename Key, typename Count, typename Each>
 void forEachSummed(int map, int cpus, Each each) {
-    std::vector<vx_appnet_count> perCpu(static_cast<std::size_t>(cpus));
+    std::vector<Count> perCpu(static_cast<std::size_t>(cpus));
     Key key{}, next{};
     bool first = true;
     while (bpf_map_get_next_key(map, first ? nullptr : &key, &next) == 0) {
         first = false;
         key = next;
         if (bpf_map_lookup_elem(map, &key, perCpu.data()) != 0) continue;  // removed meanwhile
-        vx_appnet_count sum{0, 0};
-        for (const vx_appnet_count& c : perCpu) {
+        Count sum{};
+        for (const Count& c : perCpu) {
             sum.bytes += c.bytes;
             sum.packets += c.packets;
+            if constexpr (requires { c.slice; })
+                if (c.slice != 0) sum.slice = c.slice;  // written by the CPU that made it
         }
         each(key, sum);
     }
@@ -132,15 +144,44 @@ std::vector<TCgroupTraffic> TCgroupTrafficCounter::Read() const {
     std::vector<TCgroupTraffic> out;
     if (!Attached()) return out;
     std::map<std::uint64_t, TCgroupTraffic> byCgroup;
-    forEachSummed<vx_appnet_key>(bpf_map__fd(F->Skeleton->maps.counts), F->Cpus,
-                                 [&byCgroup](const vx_appnet_key& key, const vx_appnet_count& c) {
-                                     TCgroupTraffic& t = byCgroup[key.cgroup];
-                                     t.Cgroup = key.cgroup;
-                                     addCount(t, key.direction, c);
-                                 });
+    std::map<std::uint64_t, std::uint64_t> held;  // entries per user slice
+    std::size_t entries = 0;
+    forEachSummed<vx_appnet_key, vx_appnet_cgroup_count>(
+        bpf_map__fd(F->Skeleton->maps.counts), F->Cpus, [&](const vx_appnet_key& key, const vx_appnet_cgroup_count& c) {
+            TCgroupTraffic& t = byCgroup[key.cgroup];
+            t.Cgroup = key.cgroup;
+            addCount(t, key.direction, vx_appnet_count{c.bytes, c.packets});
+            if (c.slice != 0) ++held[c.slice];
+            ++entries;
+        });
+    F->LastEntries = entries;
+    // Each user's share as it is now: entries forgotten since are free again.
+    const int slices = bpf_map__fd(F->Skeleton->maps.slices);
+    std::vector<std::uint64_t> stale;
+    std::uint64_t key = 0, next = 0;
+    for (bool first = true; bpf_map_get_next_key(slices, first ? nullptr : &key, &next) == 0; first = false) {
+        key = next;
+        if (!held.contains(key)) stale.push_back(key);
+    }
+    for (const std::uint64_t slice : stale) bpf_map_delete_elem(slices, &slice);
+    for (const auto& [slice, count] : held) bpf_map_update_elem(slices, &slice, &count, BPF_ANY);
     out.reserve(byCgroup.size());
     for (auto& [id, t] : byCgroup) out.push_back(t);
     return out;
+}
+
+TCgroupTraffic TCgroupTrafficCounter::ReadUnstored() const {
+    TCgroupTraffic lost;
+    if (!Attached()) return lost;
+    forEachSummed<std::uint32_t, vx_appnet_count>(bpf_map__fd(F->Skeleton->maps.unstored), F->Cpus,
+                                                  [&lost](std::uint32_t direction, const vx_appnet_count& c) {
+                                                      addCount(lost, direction, c);
+                                                  });
+    return lost;
+}
+
+double TCgroupTrafficCounter::Fill() const {
+    return F->MaxEntries ? static_cast<double>(F->LastEntries) / F->MaxEntries : 0.0;
 }
 
 void TCgroupTrafficCounter::Forget(std::uint64_t cgroup) {
@@ -155,7 +196,7 @@ void TCgroupTrafficCounter::Forget(std::uint64_t cgroup) {
 std::optional<std::vector<TSocketLinkTraffic>> TCgroupTrafficCounter::ReadLinks() const {
     if (!Attached() || !F->CountsLinks) return std::nullopt;
     std::map<std::uint32_t, TSocketLinkTraffic> byLink;
-    forEachSummed<vx_appnet_link_key>(bpf_map__fd(F->Skeleton->maps.links), F->Cpus,
+    forEachSummed<vx_appnet_link_key, vx_appnet_count>(bpf_map__fd(F->Skeleton->maps.links), F->Cpus,
                                       [&byLink](const vx_appnet_link_key& key, const vx_appnet_count& c) {
                                           TSocketLinkTraffic& t = byLink[key.ifindex];
                                           t.Index = key.ifindex;

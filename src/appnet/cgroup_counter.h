@@ -36,6 +36,12 @@ struct TSocketLinkTraffic {
     std::uint64_t SentBytes = 0, SentPackets = 0;
 };
 
+// How much of the kernel's memory the counter takes, and one user's share.
+struct TCounterLimits {
+    std::uint32_t MaxEntries = 16384;  // a cgroup takes one a direction
+    std::uint32_t MaxPerUser = 2048;   // entries below one /user.slice/user-N.slice
+};
+
 class TCgroupTrafficCounter {
 public:
     TCgroupTrafficCounter();
@@ -45,19 +51,23 @@ public:
 
     // Loads the programs and attaches them to the cgroup v2 hierarchy at
     // `root` (a directory). "" when counting, else why not (no BPF, no
-    // permission, not a cgroup v2 directory).
-    std::string Attach(const std::string& root);
+    // permission, not a cgroup v2 directory). A user's cgroups past their
+    // share are counted on their user slice itself (one entry).
+    std::string Attach(const std::string& root, TCounterLimits limits = {});
     bool Attached() const;
     // Every cgroup's totals since it was first seen, the CPUs' shares added.
+    // Also sets right what each user's share holds.
     std::vector<TCgroupTraffic> Read() const;
     // Forgets a cgroup's entries (one that went away, once its totals were
-    // taken): the map has room for a bounded number of cgroups, and a full
-    // map counts no new one.
+    // taken): the map has room for a bounded number of cgroups.
     void Forget(std::uint64_t cgroup);
+    // What found no room in a full map since Attach (Cgroup 0).
+    TCgroupTraffic ReadUnstored() const;
+    // The share of the map in use at the last Read, 0..1.
+    double Fill() const;
     // The socket traffic per interface of this namespace since Attach;
     // nothing where this kernel cannot count it.
     std::optional<std::vector<TSocketLinkTraffic>> ReadLinks() const;
-    static constexpr std::size_t kMaxCgroups = 16384 / 2;  // two directions each
 
 private:
     struct TState;

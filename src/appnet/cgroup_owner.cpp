@@ -72,8 +72,10 @@ TCgroupOwner OwnerOfCgroup(std::string_view path) {
     for (std::string_view part : split(path, '/'))
         if (!part.empty()) units.push_back(part);
     TCgroupOwner owner;
-    for (std::string_view unit : units)
-        if (const auto uid = userOfSlice(unit)) owner.Uid = uid;
+    // The user is whoever systemd made the slice for: /user.slice/user-N.slice,
+    // the delegation boundary. Below it the user may name folders as they
+    // like (a user-M.slice of their own claims nothing for M).
+    if (units.size() >= 2 && units[0] == "user.slice") owner.Uid = userOfSlice(units[1]);
     // The unit nearest the leaf that names an application decides.
     for (auto it = units.rbegin(); it != units.rend(); ++it)
         if (auto id = applicationOf(*it)) {
@@ -81,27 +83,26 @@ TCgroupOwner OwnerOfCgroup(std::string_view path) {
             owner.Id = std::move(*id);
             return owner;
         }
-    if (owner.Uid) {
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            if (units[i].starts_with("user@") && units[i].ends_with(".service")) {
-                owner.Kind = TOwnerKind::UserService;
-                // The service's own unit below the manager (app.slice and
-                // session.slice hold them); the manager itself otherwise.
-                owner.Id = std::string(units[i]);
-                for (std::size_t j = i + 1; j < units.size(); ++j)
-                    if (!units[j].ends_with(".slice")) {
-                        owner.Id = UnescapeUnitName(units[j]);
-                        break;
-                    }
-                return owner;
-            }
-            if (units[i].starts_with("session-") && units[i].ends_with(".scope")) {
-                owner.Kind = TOwnerKind::Session;
-                owner.Id = std::string(units[i]);
-                return owner;
-            }
+    if (owner.Uid && units.size() >= 3) {
+        const std::string_view unit = units[2];
+        if (unit == "user@" + std::to_string(*owner.Uid) + ".service") {
+            owner.Kind = TOwnerKind::UserService;
+            // The service's own unit below the manager (app.slice and
+            // session.slice hold them); the manager itself otherwise.
+            owner.Id = std::string(unit);
+            for (std::size_t j = 3; j < units.size(); ++j)
+                if (!units[j].ends_with(".slice")) {
+                    owner.Id = UnescapeUnitName(units[j]);
+                    break;
+                }
+            return owner;
         }
-    } else if (units.size() >= 2 && units[0] == "system.slice") {
+        if (unit.starts_with("session-") && unit.ends_with(".scope")) {
+            owner.Kind = TOwnerKind::Session;
+            owner.Id = std::string(unit);
+            return owner;
+        }
+    } else if (!owner.Uid && units.size() >= 2 && units[0] == "system.slice") {
         owner.Kind = TOwnerKind::SystemService;
         for (std::size_t j = 1; j < units.size(); ++j)
             if (!units[j].ends_with(".slice")) {

@@ -5,9 +5,10 @@
 // or app-<launcher>-<application id>@<random>.service (the launcher part may
 // be missing; a '-' inside the id is escaped as \x2d); its helpers in units
 // below such a unit, or below an app-<application id>.slice, belong to it.
-// A user's other units live under user-<uid>.slice (their own services under
-// user@<uid>.service, log-in sessions in session-<n>.scope); the system's
-// services under system.slice.
+// A user's other units live under /user.slice/user-<uid>.slice (their own
+// services under user@<uid>.service, log-in sessions in session-<n>.scope);
+// the system's services under system.slice. Only that slice says whose a
+// cgroup is: below it a user may make folders of any name.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "appnet/traffic_book.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -38,7 +39,31 @@ TTrafficBook::TTrafficBook(std::string root, TResolver resolve, TExists exists)
     : FRoot(std::move(root)), FResolve(resolve), FExists(exists) {}
 
 TTrafficBook::TKey TTrafficBook::keyOf(const TCgroupOwner& owner) {
+    // Kept by what its row shows, not by the cgroup's path: the paths of
+    // cgroups that ended are forgotten.
+    if (owner.Kind == TOwnerKind::Other)
+        return {static_cast<int>(owner.Kind), owner.Uid ? owner.Id.substr(owner.Id.rfind('/') + 1) : std::string(),
+                owner.Uid};
     return {static_cast<int>(owner.Kind), owner.Id, owner.Uid};
+}
+
+void TTrafficBook::bookGone(const TCgroupOwner& owner, const TTrafficTotals& totals) {
+    FGone[keyOf(owner)] += totals;
+    if (FGone.size() <= kMaxEndedNames) return;
+    // Many ended units of their own names (transient units, a user making
+    // cgroups in a loop): the smaller half keep only their owner.
+    std::vector<std::pair<std::uint64_t, TKey>> bySize;
+    bySize.reserve(FGone.size());
+    for (const auto& [key, t] : FGone) bySize.emplace_back(t.ReceivedBytes + t.SentBytes, key);
+    const auto middle = bySize.begin() + static_cast<std::ptrdiff_t>(bySize.size() / 2);
+    std::nth_element(bySize.begin(), middle, bySize.end());
+    for (auto it = bySize.begin(); it != middle; ++it) {
+        const auto node = FGone.extract(it->second);
+        const TKey& key = node.key();
+        const TKey rest{static_cast<int>(TOwnerKind::Other), std::string(), std::get<2>(key)};
+        FGone[rest] += node.mapped();
+    }
+    ::malloc_trim(0);  // give the freed names back to the system
 }
 
 std::vector<std::uint64_t> TTrafficBook::Take(const std::vector<TCgroupTraffic>& reading) {
@@ -60,7 +85,7 @@ std::vector<std::uint64_t> TTrafficBook::Take(const std::vector<TCgroupTraffic>&
             continue;
         }
         // Gone before it could be named: the system's, as nobody's.
-        FGone[keyOf(TCgroupOwner{})] += totalsOf(t);
+        bookGone(TCgroupOwner{}, totalsOf(t));
         forget.push_back(t.Cgroup);
     }
     for (auto it = FLive.begin(); it != FLive.end();) {
@@ -69,7 +94,7 @@ std::vector<std::uint64_t> TTrafficBook::Take(const std::vector<TCgroupTraffic>&
             ++it;
             continue;
         }
-        FGone[keyOf(it->second.Owner)] += it->second.Totals;
+        bookGone(it->second.Owner, it->second.Totals);
         if (seen.contains(it->first)) forget.push_back(it->first);
         it = FLive.erase(it);
     }

@@ -41,6 +41,10 @@ public:
     std::vector<std::uint64_t> Take(const std::vector<TCgroupTraffic>& reading);
     std::vector<TTrafficRow> Rows(uid_t asker) const;
     std::size_t LiveCgroups() const { return FLive.size(); }
+    // Ended units kept under their own names; past this the smaller half
+    // are kept under their owner alone.
+    static constexpr std::size_t kMaxEndedNames = 4096;
+    std::size_t EndedNames() const { return FGone.size(); }
 
 private:
     struct TLive {
@@ -50,6 +54,7 @@ private:
     };
     using TKey = std::tuple<int, std::string, std::optional<uid_t>>;  // kind, id, uid
     static TKey keyOf(const TCgroupOwner& owner);
+    void bookGone(const TCgroupOwner& owner, const TTrafficTotals& totals);
 
     std::string FRoot;
     TResolver FResolve;

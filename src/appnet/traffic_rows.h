@@ -11,7 +11,9 @@
 
 namespace vx {
 
-enum class TRowKind { Application, UserService, Session, SystemService, OtherUsers, System, Unattributed };
+// Unstored: what the counter had no room for in the kernel (its table was
+// full), so that no byte goes unsaid.
+enum class TRowKind { Application, UserService, Session, SystemService, OtherUsers, System, Unattributed, Unstored };
 
 struct TTrafficTotals {
     std::uint64_t ReceivedBytes = 0, SentBytes = 0, ReceivedPackets = 0, SentPackets = 0;

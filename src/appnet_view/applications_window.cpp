@@ -28,8 +28,7 @@ std::string cgroupRoot() {
 }  // namespace
 
 TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask)
-    : QDialog(parent), FAsk(ask ? std::move(ask) : TAsk([] { return AskAppNet(); })),
-      FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()) {
+    : QDialog(parent), FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()), FAsker(std::move(ask)) {
     setObjectName(QStringLiteral("ApplicationsWindow"));
     setWindowTitle(tr("Applications"));
     auto* layout = new QVBoxLayout(this);
@@ -78,11 +77,17 @@ void TApplicationsWindow::hideEvent(QHideEvent* event) {
 QString TApplicationsWindow::Problem() const { return Message->isVisible() || List->isHidden() ? Message->text() : QString(); }
 
 void TApplicationsWindow::Refresh() {
-    const TAppNetReply reply = FAsk();
+    FAsker.Ask([this](TAppNetReply reply) {
+        QMetaObject::invokeMethod(this, [this, reply = std::move(reply)] { showReply(reply); }, Qt::QueuedConnection);
+    });
+}
+
+void TApplicationsWindow::showReply(const TAppNetReply& reply) {
     if (reply.Answer)
         showAnswer(*reply.Answer);
     else
         showProblem(reply);
+    emit Answered();
 }
 
 void TApplicationsWindow::showProblem(const TAppNetReply& reply) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 
+#include "appnet/appnet_asker.h"
 #include "appnet/appnet_client.h"
 
 class QLabel;
@@ -29,12 +30,14 @@ class TApplicationsWindow : public QDialog {
     Q_OBJECT
 public:
     enum Column { colName, colDownload, colUpload, colReceived, colSent, colCount };
-    using TAsk = std::function<TAppNetReply()>;
+    using TAsk = TAppNetAsker::TAsk;
 
-    // ask: the counter's answer (the installed service's when empty).
+    // ask: the counter's answer (the installed service's when empty),
+    // asked on a thread of its own: the window never waits on it.
     explicit TApplicationsWindow(QWidget* parent = nullptr, TAsk ask = {});
 
-    // Asks and shows now (what the timer does).
+    // Asks now (what the timer does), unless a question is under way; the
+    // answer is shown when it comes.
     void Refresh();
     // What the window says instead of the list; "" while it shows the list.
     QString Problem() const;
@@ -44,16 +47,20 @@ public:
     QTreeWidget* List;
     QLabel* Message;
 
+signals:
+    // An answer (or why there is none) is shown.
+    void Answered();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void showReply(const TAppNetReply& reply);
     void showAnswer(const TAppNetAnswer& answer);
     void showProblem(const TAppNetReply& reply);
     QTreeWidgetItem* rowFor(const TTrafficRow& row);
 
-    TAsk FAsk;
     QTimer FTimer;
     std::string FInstance;
     std::chrono::steady_clock::time_point FLastAt{};
@@ -61,6 +68,7 @@ private:
     std::map<std::pair<TRowKind, std::string>, QTreeWidgetItem*> FRows;
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;
+    TAppNetAsker FAsker;  // last: it ends first, before what its answers reach
 };
 
 }  // namespace vx

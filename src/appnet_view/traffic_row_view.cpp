@@ -9,13 +9,17 @@ QString TrafficRowName(TRowKind kind, const std::string& id, const std::string& 
     const QString shown = QString::fromStdString(id);
     switch (kind) {
         case TRowKind::Application: return QString::fromStdString(name.empty() ? id : name);
-        case TRowKind::UserService: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (your service)").arg(shown);
+        case TRowKind::UserService:
+            if (id.empty()) return QCoreApplication::translate("vx::TApplicationsWindow", "Your units that ended");
+            return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (your service)").arg(shown);
         case TRowKind::Session: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (your log-in session)").arg(shown);
         case TRowKind::SystemService: return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (system service)").arg(shown);
         case TRowKind::OtherUsers: return QCoreApplication::translate("vx::TApplicationsWindow", "Other users");
         case TRowKind::System: return QCoreApplication::translate("vx::TApplicationsWindow", "The system (outside any service)");
         case TRowKind::Unattributed:
             return QCoreApplication::translate("vx::TApplicationsWindow", "No program (forwarded, bridged, the network's own)");
+        case TRowKind::Unstored:
+            return QCoreApplication::translate("vx::TApplicationsWindow", "Could not be attributed (the counter was full)");
     }
     return shown;
 }

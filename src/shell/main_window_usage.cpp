@@ -61,7 +61,9 @@ TUsageWindow* Twnd_vx_Main::ShowUsage(const QString& interfaceName) {
 }
 
 TApplicationsWindow* Twnd_vx_Main::ShowApplications() {
-    if (!FApplicationsWindow) FApplicationsWindow = new TApplicationsWindow(this, [] { return AskAppNet(AppNetSocket); });
+    if (!FApplicationsWindow) FApplicationsWindow = new TApplicationsWindow(this, [socket = AppNetSocket](const std::atomic<bool>& cancelled) {
+            return AskAppNet(socket, 5000, &cancelled);
+        });
     FApplicationsWindow->show();
     FApplicationsWindow->raise();
     FApplicationsWindow->activateWindow();

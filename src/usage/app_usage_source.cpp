@@ -2,7 +2,9 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
+#include "appnet/appnet_asker.h"
 #include "appnet/appnet_client.h"
 
 namespace vx {
@@ -28,6 +30,7 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
                            : row.Kind == TRowKind::OtherUsers ? "Other users"
                            : row.Kind == TRowKind::System     ? "The system"
                            : row.Kind == TRowKind::Unattributed ? "No program"
+                           : row.Kind == TRowKind::Unstored   ? "Could not be attributed"
                                                               : std::string();
         if (name.empty()) name = row.Id;
         out.push_back({AppUsageKey(row.Kind, row.Id), std::move(name),
@@ -37,26 +40,50 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
 }
 
 TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs, std::chrono::seconds retryAfter) {
-    struct TNames {
+    struct TState {
+        // The asker's thread alone looks names up.
         std::vector<std::string> DataDirs = DesktopDataDirs();
         std::map<std::string, std::string> Known;
+        std::mutex Lock;  // guards what follows
+        std::optional<TAppUsageAnswer> Ready;
+        int Failures = 0;
         std::chrono::steady_clock::time_point QuietUntil{};
+        TAppNetAsker Asker;  // last: it ends first
+        TState(std::string path, int timeout)
+            : Asker([path = std::move(path), timeout](const std::atomic<bool>& cancelled) {
+                  return AskAppNet(path, timeout, &cancelled);
+              }) {}
     };
-    auto names = std::make_shared<TNames>();
-    return [socketPath = std::move(socketPath), timeoutMs, retryAfter, names]() -> std::optional<TAppUsageAnswer> {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < names->QuietUntil) return std::nullopt;
-        const TAppNetReply reply = AskAppNet(socketPath, timeoutMs);
-        if (!reply.Answer) {
-            if (reply.Problem != TAppNetProblem::NotInstalled) names->QuietUntil = now + retryAfter;
-            return std::nullopt;
+    auto state = std::make_shared<TState>(std::move(socketPath), timeoutMs);
+    return [state, retryAfter]() -> std::optional<TAppUsageAnswer> {
+        std::optional<TAppUsageAnswer> ready;
+        {
+            std::lock_guard lock(state->Lock);
+            ready.swap(state->Ready);
+            if (std::chrono::steady_clock::now() < state->QuietUntil) return ready;
         }
-        const auto nameOf = [&names](const std::string& id) {
-            auto [it, fresh] = names->Known.try_emplace(id);
-            if (fresh) it->second = DesktopEntryOf(id, names->DataDirs).Name;
-            return it->second;
-        };
-        return TAppUsageAnswer{reply.Answer->Instance, AppUsageReadingsOf(*reply.Answer, nameOf)};
+        TState* s = state.get();  // the asker ends with the state, before it
+        s->Asker.Ask([s, retryAfter](TAppNetReply reply) {
+            const std::time_t readAt = std::time(nullptr);
+            std::optional<TAppUsageAnswer> answer;
+            if (reply.Answer) {
+                const auto nameOf = [s](const std::string& id) {
+                    auto [it, fresh] = s->Known.try_emplace(id);
+                    if (fresh) it->second = DesktopEntryOf(id, s->DataDirs).Name;
+                    return it->second;
+                };
+                answer = TAppUsageAnswer{reply.Answer->Instance, AppUsageReadingsOf(*reply.Answer, nameOf), readAt};
+            }
+            std::lock_guard lock(s->Lock);
+            if (answer) {
+                s->Ready = std::move(answer);
+                s->Failures = 0;
+            } else if (reply.Problem == TAppNetProblem::NoAnswer && ++s->Failures >= kFailuresBeforePause) {
+                s->QuietUntil = std::chrono::steady_clock::now() + retryAfter;
+                s->Failures = 0;
+            }
+        });
+        return ready;
     };
 }
 

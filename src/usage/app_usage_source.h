@@ -5,6 +5,7 @@
 // (an application by its desktop entry's Name=, the rest by their unit).
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,8 +20,10 @@ namespace vx {
 struct TAppUsageAnswer {
     std::string Instance;
     std::vector<TAppUsageReading> Readings;
+    std::time_t ReadAt = 0;  // when the counter was read; 0: now
 };
-// Nothing when the counter did not answer (not installed, not running).
+// Nothing when no answer of the counter is at hand (not installed, not
+// running, or the question still under way).
 using TAppUsageSource = std::function<std::optional<TAppUsageAnswer>()>;
 
 // "<kind word>:<id>", and back (nothing for a key of no known kind).
@@ -31,12 +34,16 @@ std::optional<std::pair<TRowKind, std::string>> AppUsageKeyParts(std::string_vie
 std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
                                                  const std::function<std::string(const std::string&)>& nameOf);
 
-// The service at `socketPath`, asked with a short wait (the recorder runs
-// on the GUI thread); desktop entries are looked up once per application.
-// A service that is there but does not answer (it cannot count on this
-// system, and each start it is asked for fails in the system's log) is
-// asked again only after `retryAfter`; one not installed, every time.
-TAppUsageSource CounterServiceSource(std::string socketPath = kAppNetSocket, int timeoutMs = 250,
+// The service at `socketPath`, asked on a thread of its own: each call
+// hands over the answer that came since the last call, if any, and asks
+// again (the caller never waits; an answer that takes its time is taken
+// at the next call, with the time it was read). Desktop entries are looked
+// up once per application. A service that accepts and does not answer
+// kFailuresBeforePause times in a row (it cannot count on this system, and
+// each start fails in the system's log) is asked again only after
+// `retryAfter`; one not installed or not running, at the next call.
+inline constexpr int kFailuresBeforePause = 3;
+TAppUsageSource CounterServiceSource(std::string socketPath = kAppNetSocket, int timeoutMs = 5000,
                                      std::chrono::seconds retryAfter = std::chrono::minutes(30));
 
 }  // namespace vx

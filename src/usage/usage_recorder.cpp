@@ -106,7 +106,7 @@ void TUsageRecorder::Record() {
     if (FAppSource) {
         if (!FAppAccountant) FAppAccountant.emplace(FStore.AppBaselines());
         if (const std::optional<TAppUsageAnswer> answer = FAppSource())
-            FAppAccountant->Account(answer->Instance, answer->Readings, Today());
+            FAppAccountant->Account(answer->Instance, answer->Readings, answer->ReadAt ? answer->ReadAt : FNow());
     }
     const bool appsPending = FAppAccountant && !FAppAccountant->Pending().Empty();
     if (!FAccountant->HasPending() && !appsPending) return;

@@ -17,16 +17,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "appnet/appnet_protocol.h"
 #include "appnet/cgroup_counter.h"
 #include "appnet/cgroup_owner.h"
+#include "appnet/others_total.h"
 #include "netconfig/namespace_fixture.h"
 #include "support/temp_dir.h"
 
@@ -75,18 +78,32 @@ protected:
         if (FRoot.empty()) GTEST_SKIP() << "this machine has no cgroup v2 hierarchy; skipped";
         if (const std::string why = TCgroupTrafficCounter().Attach(FRoot); !why.empty())
             GTEST_SKIP() << "the counter cannot run here (" << why << "); skipped";
-        FSlice = FRoot + "/vantrix-test-" + std::to_string(::getpid()) + ".slice";
-        FUser = FSlice + "/user-0.slice";
-        for (const std::string& dir : {FSlice, FUser, FUser + "/app-test-alpha-1.scope", FUser + "/app-test-beta-1.scope"})
-            ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0) << dir;
+        // Below root's own user slice, where systemd would put it: only
+        // /user.slice/user-<uid>.slice says whose a cgroup is.
+        FUser = FRoot + "/user.slice/user-0.slice/vantrix-test-" + std::to_string(::getpid()) + ".slice";
+        for (const std::string& dir : {FUser, FUser + "/app-test-alpha-1.scope", FUser + "/app-test-beta-1.scope"})
+            ASSERT_TRUE(makeCgroup(dir)) << dir;
         ::chmod(FDir.path().c_str(), 0755);  // another user reaches the socket
         FSocket = FDir.file("appnet.sock");
+        ::mkdir(FDir.file("runtime").c_str(), 0700);
         start();
     }
     void TearDown() override {
         stop();
-        for (const std::string& dir : {FUser + "/app-test-alpha-1.scope", FUser + "/app-test-beta-1.scope", FUser, FSlice})
-            ::rmdir(dir.c_str());
+        for (auto dir = FMade.rbegin(); dir != FMade.rend(); ++dir) ::rmdir(dir->c_str());
+    }
+
+    // Makes a cgroup and the parents it lacks (taken away again at the end).
+    bool makeCgroup(const std::string& dir) {
+        for (std::size_t at = FRoot.size() + 1; at <= dir.size(); ++at) {
+            if (at != dir.size() && dir[at] != '/') continue;
+            const std::string part = dir.substr(0, at);
+            if (::mkdir(part.c_str(), 0755) == 0)
+                FMade.push_back(part);
+            else if (errno != EEXIST)
+                return false;
+        }
+        return true;
     }
 
     // The service, on a socket made here and handed over as fd 3.
@@ -105,6 +122,7 @@ protected:
             ::setenv("LISTEN_FDS", "1", 1);
             ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
             ::setenv("VANTRIX_APPNET_IDLE_SECONDS", idleSeconds, 1);
+            ::setenv("RUNTIME_DIRECTORY", FDir.file("runtime").c_str(), 1);
             ::execl(VX_APPNET_PROGRAM, "vantrix-appnet", static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -127,10 +145,11 @@ protected:
     }
     // Runs `work` in a child that first joins the scope (sockets keep the
     // cgroup they were made in).
-    void runIn(const std::string& scope, const std::function<void()>& work) {
+    void runIn(const std::string& scope, const std::function<void()>& work) { runInCgroup(FUser + "/" + scope, work); }
+    static void runInCgroup(const std::string& cgroup, const std::function<void()>& work) {
         const pid_t child = ::fork();
         if (child == 0) {
-            std::ofstream procs(FUser + "/" + scope + "/cgroup.procs");
+            std::ofstream procs(cgroup + "/cgroup.procs");
             procs << "0" << std::endl;
             if (!procs) ::_exit(2);
             work();
@@ -139,6 +158,28 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // The service's answer to another user (no such user needs to exist:
+    // the kernel says who asks).
+    std::string askAs(uid_t uid) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) return "";
+        const pid_t other = ::fork();
+        if (other == 0) {
+            ::close(pipe[0]);
+            if (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(2);
+            std::this_thread::sleep_for(150ms);
+            const std::string text = ask(FSocket);
+            (void)!::write(pipe[1], text.data(), text.size());
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        ::close(pipe[0]);
+        ::waitpid(other, nullptr, 0);
+        return text;
     }
     static void sendUdp(int count, int bytes) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -153,53 +194,70 @@ protected:
     }
 
     test::TTempDir FDir;
-    std::string FRoot, FSlice, FUser, FSocket;
+    std::string FRoot, FUser, FSocket;
+    std::vector<std::string> FMade;
     pid_t FService = -1;
 };
 
 // Root sees its two applications in full, with their cgroups; another user
 // sees none of them, only one total for everybody else.
 TEST_F(AppNetServiceTest, EachUserSeesWhatIsTheirs) {
-    runIn("app-test-alpha-1.scope", [] { sendUdp(50, 1000); });
+    runIn("app-test-alpha-1.scope", [] { sendUdp(1100, 1000); });
     runIn("app-test-beta-1.scope", [] { sendUdp(20, 500); });
     const TAppNetAnswer mine = answer();
     const TTrafficRow* alpha = rowOf(mine, TRowKind::Application, "alpha");
     const TTrafficRow* beta = rowOf(mine, TRowKind::Application, "beta");
     ASSERT_TRUE(alpha && beta);
-    EXPECT_EQ(alpha->Totals.SentBytes, 50u * (1000 + 28));  // IP and UDP headers
-    EXPECT_EQ(alpha->Totals.SentPackets, 50u);
+    EXPECT_EQ(alpha->Totals.SentBytes, 1100u * (1000 + 28));  // IP and UDP headers
+    EXPECT_EQ(alpha->Totals.SentPackets, 1100u);
     EXPECT_EQ(beta->Totals.SentBytes, 20u * (500 + 28));
     ASSERT_EQ(alpha->Cgroups.size(), 1u);
-    EXPECT_NE(alpha->Cgroups[0].find("/user-0.slice/app-test-alpha-1.scope"), std::string::npos);
+    EXPECT_NE(alpha->Cgroups[0].find("/user-0.slice/vantrix-test-"), std::string::npos);
 
-    // Asked by uid 4242 (no such user needs to exist: the kernel says who).
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t other = ::fork();
-    if (other == 0) {
-        ::close(pipe[0]);
-        if (::setresgid(4242, 4242, 4242) != 0 || ::setresuid(4242, 4242, 4242) != 0) ::_exit(2);
-        std::this_thread::sleep_for(150ms);
-        const std::string text = ask(FSocket);
-        ::write(pipe[1], text.data(), text.size());
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    ::waitpid(other, nullptr, 0);
+    const std::string text = askAs(4242);
     const auto theirs = ParseAppNetAnswer(text);
     ASSERT_TRUE(theirs) << text;
     for (const TTrafficRow& r : theirs->Rows) {
         EXPECT_NE(r.Kind, TRowKind::Application) << r.Id;
         EXPECT_TRUE(r.Cgroups.empty());
     }
+    EXPECT_EQ(text.find("alpha"), std::string::npos);
+    // Everybody else's traffic in whole MiB, and the same figure for a
+    // while: one transfer of another user cannot be read from it.
     const TTrafficRow* others = rowOf(*theirs, TRowKind::OtherUsers, "");
     ASSERT_TRUE(others);
-    EXPECT_GE(others->Totals.SentBytes, alpha->Totals.SentBytes + beta->Totals.SentBytes);
-    EXPECT_EQ(text.find("alpha"), std::string::npos);
+    EXPECT_GE(others->Totals.SentBytes, TOthersTotal::kStepBytes);
+    EXPECT_EQ(others->Totals.SentBytes % TOthersTotal::kStepBytes, 0u);
+    EXPECT_EQ(others->Totals.SentPackets % TOthersTotal::kStepPackets, 0u);
+    runIn("app-test-beta-1.scope", [] { sendUdp(1100, 1000); });
+    const auto again = ParseAppNetAnswer(askAs(4242));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(rowOf(*again, TRowKind::OtherUsers, "")->Totals, others->Totals);
+}
+
+// A user may make folders of any name inside their own subtree: a slice
+// named after another user there claims nothing for that user, and its
+// traffic stays its maker's.
+TEST_F(AppNetServiceTest, ASliceForgedInsideAUsersSubtreeStaysTheirs) {
+    const std::string forger = FRoot + "/user.slice/user-47101.slice/user@47101.service/app.slice";
+    const std::string forged = forger + "/user-47102.slice/app-firefox-1.scope";
+    ASSERT_TRUE(makeCgroup(forged));
+    ASSERT_TRUE(makeCgroup(FRoot + "/user.slice/user-47102.slice"));
+    runInCgroup(forged, [] { sendUdp(1000, 1111); });
+    std::this_thread::sleep_for(150ms);
+
+    const auto victim = ParseAppNetAnswer(askAs(47102));
+    ASSERT_TRUE(victim);
+    EXPECT_FALSE(rowOf(*victim, TRowKind::Application, "firefox"));
+    const TTrafficRow* others = rowOf(*victim, TRowKind::OtherUsers, "");
+    ASSERT_TRUE(others);
+    EXPECT_GE(others->Totals.SentBytes, TOthersTotal::kStepBytes);  // in whole MiB
+
+    const auto maker = ParseAppNetAnswer(askAs(47101));
+    ASSERT_TRUE(maker);
+    const TTrafficRow* firefox = rowOf(*maker, TRowKind::Application, "firefox");
+    ASSERT_TRUE(firefox);
+    EXPECT_EQ(firefox->Totals.SentBytes, 1000u * (1111 + 28));
 }
 
 // A listener in the lab's far namespace that reads everything sent to it
@@ -354,6 +412,7 @@ TEST_F(AppNetServiceTest, ARestartIsSaidAndOneRunsAtATime) {
 
     const pid_t second = ::fork();
     if (second == 0) {
+        ::setenv("RUNTIME_DIRECTORY", FDir.file("runtime").c_str(), 1);
         ::execl(VX_APPNET_PROGRAM, "vantrix-appnet", static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -33,6 +33,16 @@ TEST(CgroupOwnerTest, UnitsNameTheirOwners) {
         {"/system.slice/ssh.service", {K::SystemService, "ssh.service", std::nullopt}},
         {"/system.slice/system-getty.slice/getty@tty1.service", {K::SystemService, "getty@tty1.service", std::nullopt}},
         {"/system.slice/systemd-journald.service", {K::SystemService, "systemd-journald.service", std::nullopt}},
+        // A user's delegated subtree is theirs whatever it is named: a slice
+        // or manager of another user made inside it claims nothing.
+        {user + "/app.slice/user-47102.slice/app-firefox-1.scope", {K::Application, "firefox", 1000}},
+        {user + "/app.slice/user-0.slice/user@0.service/evil.service", {K::UserService, "user@0.service", 1000}},
+        {user + "/user.slice/user-0.slice/session-1.scope", {K::UserService, "session-1.scope", 1000}},
+        {"/user.slice/user-1000.slice/user-1001.slice/session-9.scope", {K::Other, "/user.slice/user-1000.slice/user-1001.slice/session-9.scope", 1000}},
+        {"/user.slice/user-1000.slice/user@1001.service/x.service", {K::Other, "/user.slice/user-1000.slice/user@1001.service/x.service", 1000}},
+        // A user slice outside user.slice is nobody's (a service may make one).
+        {"/system.slice/foo.service/user-0.slice/app-firefox-1.scope", {K::Application, "firefox", std::nullopt}},
+        {"/machine.slice/user-1000.slice/session-2.scope", {K::Other, "/machine.slice/user-1000.slice/session-2.scope", std::nullopt}},
         // What the rules do not name.
         {"/", {K::Other, "/", std::nullopt}},
         {"/init.scope", {K::Other, "/init.scope", std::nullopt}},

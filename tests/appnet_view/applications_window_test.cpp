@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "appnet_view/applications_window.h"
@@ -35,15 +37,30 @@ protected:
     TAppNetAnswer answer(const std::string& instance, std::vector<TTrafficRow> rows) {
         return {instance, std::move(rows)};
     }
+    // Asks and waits until the answer is shown (it comes from the asker's
+    // thread).
+    static void refresh(TApplicationsWindow& w) {
+        QSignalSpy shown(&w, &TApplicationsWindow::Answered);
+        w.Refresh();
+        ASSERT_TRUE(shown.wait(5000));
+    }
 };
 
 TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
-    TApplicationsWindow w(nullptr, [this] { return reply; });
-    reply.Answer = answer("1.1", {row(TRowKind::Application, "org.example.Browser", 1000, 100),
-                                  row(TRowKind::Application, "org.example.NoEntry", 0, 0),
-                                  row(TRowKind::SystemService, "ssh.service", 0, 0),
-                                  row(TRowKind::OtherUsers, "", 0, 0), row(TRowKind::Unattributed, "", 0, 0)});
-    w.Refresh();
+    std::mutex replyLock;
+    TApplicationsWindow w(nullptr, [&](const std::atomic<bool>&) {
+        std::lock_guard hold(replyLock);
+        return reply;
+    });
+    const auto setAnswer = [&](TAppNetAnswer a) {
+        std::lock_guard hold(replyLock);
+        reply.Answer = std::move(a);
+    };
+    setAnswer(answer("1.1", {row(TRowKind::Application, "org.example.Browser", 1000, 100),
+                             row(TRowKind::Application, "org.example.NoEntry", 0, 0),
+                             row(TRowKind::SystemService, "ssh.service", 0, 0),
+                             row(TRowKind::OtherUsers, "", 0, 0), row(TRowKind::Unattributed, "", 0, 0)}));
+    refresh(w);
     EXPECT_EQ(w.Problem(), "");
     ASSERT_EQ(w.List->topLevelItemCount(), 5);
     QTreeWidgetItem* browser = w.RowOf(TRowKind::Application, "org.example.Browser");
@@ -58,10 +75,10 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
 
     const auto before = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    reply.Answer = answer("1.1", {row(TRowKind::Application, "org.example.Browser", 1000 + 204800, 100),
-                                  row(TRowKind::Application, "org.example.NoEntry", 0, 0),
-                                  row(TRowKind::SystemService, "ssh.service", 5000, 0)});
-    w.Refresh();
+    setAnswer(answer("1.1", {row(TRowKind::Application, "org.example.Browser", 1000 + 204800, 100),
+                             row(TRowKind::Application, "org.example.NoEntry", 0, 0),
+                             row(TRowKind::SystemService, "ssh.service", 5000, 0)}));
+    refresh(w);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     const double rate = browser->data(TApplicationsWindow::colDownload, Qt::UserRole + 1).toDouble();
     EXPECT_NEAR(rate, 204800 / seconds, 204800 / seconds * 0.2);
@@ -72,8 +89,8 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     EXPECT_EQ(w.RowOf(TRowKind::OtherUsers, ""), nullptr);
 
     // A counter started anew: its totals are no continuation, no rate.
-    reply.Answer = answer("2.7", {row(TRowKind::Application, "org.example.Browser", 10, 0)});
-    w.Refresh();
+    setAnswer(answer("2.7", {row(TRowKind::Application, "org.example.Browser", 10, 0)}));
+    refresh(w);
     EXPECT_EQ(w.RowOf(TRowKind::Application, "org.example.Browser")->data(TApplicationsWindow::colDownload, Qt::UserRole + 1).toDouble(), 0);
 }
 
@@ -88,11 +105,37 @@ TEST_F(ApplicationsWindowTest, WithoutTheCounterItSaysWhyAndWhatToDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
-        TApplicationsWindow w(nullptr, [&] { return TAppNetReply{std::nullopt, c.problem, "x"}; });
-        w.Refresh();
+        TApplicationsWindow w(nullptr, [&](const std::atomic<bool>&) { return TAppNetReply{std::nullopt, c.problem, "x"}; });
+        refresh(w);
         EXPECT_TRUE(w.Problem().contains(QString::fromLatin1(c.says))) << w.Problem().toStdString();
         EXPECT_TRUE(w.List->isHidden());
     }
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// A counter that takes its time (or hangs) never holds the window up: the
+// question goes on while the window answers its user, and a window closed
+// meanwhile gives the question up.
+TEST(ApplicationsWindowAskTest, AHangingCounterNeverHoldsTheWindow) {
+    std::atomic<bool> asked{false};
+    auto w = std::make_unique<TApplicationsWindow>(nullptr, [&](const std::atomic<bool>& cancelled) {
+        asked = true;
+        while (!cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return TAppNetReply{std::nullopt, TAppNetProblem::NoAnswer, "gave up"};
+    });
+    QSignalSpy shown(w.get(), &TApplicationsWindow::Answered);
+    w->Refresh();
+    while (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w->Refresh();  // still asking: no second question
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.count(), 0);
+    EXPECT_EQ(w->Problem(), "");
+    w.reset();  // returns: the question is given up
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "appnet/appnet_protocol.h"
 #include "usage/app_usage_accountant.h"
 #include "usage/app_usage_source.h"
+#include "usage/usage_day.h"
 #include "support/temp_dir.h"
 
 namespace vx {
@@ -30,6 +31,8 @@ struct TCase {
     std::vector<TStep> Steps;
 };
 
+std::time_t noonOf(int day) { return LocalMidnight(day) + 12 * 3600; }
+
 TEST(AppUsageAccountantTest, BooksWhatEachReadingAdds) {
     const std::string key = "app:org.example.Browser";
     const TCase cases[] = {
@@ -42,9 +45,9 @@ TEST(AppUsageAccountantTest, BooksWhatEachReadingAdds) {
         {"a counter started anew counts from zero: its totals are new",
          {{key, "i1", {1000, 100}}},
          {{"i2", 300, 30, 20261210, {300, 30}}, {"i2", 400, 30, 20261210, {100, 0}}}},
-        {"an unchanged reading books nothing; readings after midnight book on the new day",
+        {"an unchanged reading books nothing",
          {},
-         {{"i1", 10, 10, 20261210, {10, 10}}, {"i1", 10, 10, 20261210, {}}, {"i1", 25, 10, 20261211, {15, 0}}}},
+         {{"i1", 10, 10, 20261210, {10, 10}}, {"i1", 10, 10, 20261210, {}}, {"i1", 25, 10, 20261210, {15, 0}}}},
         {"totals that went down are a new start, never a negative",
          {},
          {{"i1", 500, 50, 20261210, {500, 50}}, {"i1", 400, 60, 20261210, {0, 10}}, {"i1", 450, 60, 20261210, {50, 0}}}},
@@ -55,7 +58,7 @@ TEST(AppUsageAccountantTest, BooksWhatEachReadingAdds) {
         for (std::size_t i = 0; i < c.Steps.size(); ++i) {
             SCOPED_TRACE(i);
             const TStep& s = c.Steps[i];
-            accountant.Account(s.Instance, {{key, "Browser", {s.Received, s.Sent}}}, s.Day);
+            accountant.Account(s.Instance, {{key, "Browser", {s.Received, s.Sent}}}, noonOf(s.Day));
             const TAppUsageBatch& pending = accountant.Pending();
             const auto booked = pending.Increments.find({key, s.Day});
             EXPECT_EQ(booked == pending.Increments.end() ? TUsageBytes{} : booked->second, s.Booked);
@@ -72,8 +75,8 @@ TEST(AppUsageAccountantTest, BooksWhatEachReadingAdds) {
 
 TEST(AppUsageAccountantTest, UnwrittenReadingsAddUpInOneBatch) {
     TAppUsageAccountant accountant({});
-    accountant.Account("i1", {{"app:a", "A", {10, 1}}, {"system:", "", {5, 5}}}, 20261210);
-    accountant.Account("i1", {{"app:a", "A", {30, 2}}, {"system:", "", {5, 5}}}, 20261210);
+    accountant.Account("i1", {{"app:a", "A", {10, 1}}, {"system:", "", {5, 5}}}, noonOf(20261210));
+    accountant.Account("i1", {{"app:a", "A", {30, 2}}, {"system:", "", {5, 5}}}, noonOf(20261210) + 60);
     const TAppUsageBatch& pending = accountant.Pending();
     EXPECT_EQ((pending.Increments.at({"app:a", 20261210})), (TUsageBytes{30, 2}));
     EXPECT_EQ((pending.Increments.at({"system:", 20261210})), (TUsageBytes{5, 5}));
@@ -83,6 +86,28 @@ TEST(AppUsageAccountantTest, UnwrittenReadingsAddUpInOneBatch) {
             EXPECT_EQ(b.Totals, (TUsageBytes{30, 2}));
         }
     }
+}
+
+// A reading that came late (the counter did not answer for a while) is
+// spread over the time it covers: what crossed before midnight is
+// yesterday's, the rest today's, and the shares add up to the whole.
+TEST(AppUsageAccountantTest, ALateReadingIsBookedOnTheDaysItCovers) {
+    const std::time_t evening = LocalMidnight(20261211) - 1800;  // 23:30
+    TAppUsageAccountant accountant({});
+    accountant.Account("i1", {{"app:a", "A", {1000, 0}}}, evening);
+    accountant.Account("i1", {{"app:a", "A", {1000 + 3601, 7}}}, evening + 3600);  // 00:30
+    const TAppUsageBatch& pending = accountant.Pending();
+    EXPECT_EQ((pending.Increments.at({"app:a", 20261210})), (TUsageBytes{1000 + 1800, 3}));
+    EXPECT_EQ((pending.Increments.at({"app:a", 20261211})), (TUsageBytes{1801, 4}));
+
+    // Across several days: each whole day its full share.
+    TAppUsageAccountant later({});
+    later.Account("i1", {{"app:a", "A", {0, 0}}}, LocalMidnight(20261210) + 12 * 3600);
+    later.Account("i1", {{"app:a", "A", {0, 0}}}, LocalMidnight(20261210) + 12 * 3600);
+    later.Account("i1", {{"app:a", "A", {2 * 86400, 0}}}, LocalMidnight(20261212) + 12 * 3600);
+    EXPECT_EQ((later.Pending().Increments.at({"app:a", 20261210})), (TUsageBytes{43200, 0}));
+    EXPECT_EQ((later.Pending().Increments.at({"app:a", 20261211})), (TUsageBytes{86400, 0}));
+    EXPECT_EQ((later.Pending().Increments.at({"app:a", 20261212})), (TUsageBytes{43200, 0}));
 }
 
 TEST(AppUsageSourceTest, RowsAreKeyedByKindAndNamedForPeople) {
@@ -113,10 +138,21 @@ TEST(AppUsageSourceTest, RowsAreKeyedByKindAndNamedForPeople) {
     EXPECT_EQ(AppUsageKeyParts("app:a:b")->second, "a:b");
 }
 
-// A service that takes the connection but cannot answer is not asked again
-// every minute (each ask would start it anew, and fail, in the system's
-// log); one that answers is read every time.
-TEST(AppUsageSourceTest, AServiceThatCannotAnswerIsLeftAloneAWhile) {
+// Calls the source until it hands an answer over (it asks on a thread of
+// its own) or `tries` calls passed.
+std::optional<TAppUsageAnswer> poll(const TAppUsageSource& source, int tries = 250) {
+    for (int i = 0; i < tries; ++i) {
+        if (auto answer = source()) return answer;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+// The source never makes its caller wait; a slow answer is taken at a later
+// call. A service that takes the connection but never answers is left
+// alone a while after a few tries (each ask would start it anew, and fail,
+// in the system's log); one that answers is read every time.
+TEST(AppUsageSourceTest, ASlowServiceIsWaitedForAndOneThatNeverAnswersLeftAlone) {
     test::TTempDir dir;
     const std::string path = dir.file("appnet.sock");
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -126,33 +162,41 @@ TEST(AppUsageSourceTest, AServiceThatCannotAnswerIsLeftAloneAWhile) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
     ASSERT_EQ(::listen(listener, 8), 0);
     std::atomic<bool> answers = false;
-    std::atomic<int> asked = 0;
+    std::atomic<int> asked = 0, delayMs = 0;
     std::thread service([&] {
         for (int fd; (fd = ::accept(listener, nullptr, nullptr)) >= 0;) {
             ++asked;
             char request[64];
             (void)!::read(fd, request, sizeof request);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             const std::string text = answers ? FormatAppNetAnswer("i1", {{TRowKind::Application, "a", {5, 6, 1, 1}, {}}}) : "";
             (void)!::write(fd, text.data(), text.size());
             ::close(fd);
         }
     });
     const TAppUsageSource quiet = CounterServiceSource(path, 500, std::chrono::hours(1));
-    EXPECT_FALSE(quiet());
-    EXPECT_FALSE(quiet());  // not asked: left alone for an hour
-    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(poll(quiet, 50));
+    EXPECT_EQ(asked, kFailuresBeforePause);  // then left alone for an hour
+
+    // An answer that takes longer than a caller would wait still comes.
     answers = true;
-    const TAppUsageSource eager = CounterServiceSource(path, 500, std::chrono::seconds(0));
-    EXPECT_FALSE(quiet());
-    const auto answer = eager();
+    delayMs = 400;
+    const TAppUsageSource eager = CounterServiceSource(path, 2000, std::chrono::seconds(0));
+    const auto began = std::time(nullptr);
+    EXPECT_FALSE(eager());  // asked; the answer is not there yet
+    const auto answer = poll(eager);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Instance, "i1");
     EXPECT_EQ(answer->Readings.at(0).Totals, (TUsageBytes{5, 6}));
-    EXPECT_TRUE(eager());
-    EXPECT_EQ(asked, 3);
-    // Not installed: asked every time, nothing said.
+    EXPECT_GE(answer->ReadAt, began);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the eager one's last question ends
+    const int before = asked;
+    EXPECT_FALSE(quiet());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(asked, before);  // still left alone
+    // Not installed: asked at every call, nothing said.
     const TAppUsageSource missing = CounterServiceSource(dir.file("none.sock"), 500, std::chrono::hours(1));
-    EXPECT_FALSE(missing());
+    EXPECT_FALSE(poll(missing, 5));
     ::shutdown(listener, SHUT_RDWR);
     ::close(listener);
     service.join();

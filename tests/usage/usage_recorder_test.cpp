@@ -156,10 +156,11 @@ TEST_F(UsageRecorderTest, ApplicationsAreBookedOnceAcrossRestartsOfEither) {
         counter->Browser = {1500, 150};
         r->Record();
         EXPECT_EQ(browserOn(*r, 20261210), (TUsageBytes{1000, 100}));
-        counter->Answers = true;  // ...and what it counted meanwhile is booked at its return
-        FNow += 12 * 3600;  // past midnight
+        counter->Answers = true;  // ...and what it counted meanwhile is booked at its return,
+        FNow += 12 * 3600;        // at midnight: on the day it crossed, from noon to midnight
         r->Record();
-        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{500, 50}));
+        EXPECT_EQ(browserOn(*r, 20261210), (TUsageBytes{1500, 150}));
+        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{}));
         r->Flush();
     }
     // Vantrix restarted, the service ran on: only what came since.
@@ -168,12 +169,12 @@ TEST_F(UsageRecorderTest, ApplicationsAreBookedOnceAcrossRestartsOfEither) {
         auto r = recorder();
         attach(*r);
         r->Start(3600000);
-        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{600, 50}));
+        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{100, 0}));
         // The service restarted: it counts from zero, all of it new.
         counter->Instance = "i2";
         counter->Browser = {20, 2};
         r->Record();
-        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{620, 52}));
+        EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{120, 2}));
         const auto all = r->Store().Applications(0, 99991231);
         ASSERT_EQ(all.size(), 2u);
         EXPECT_EQ(all[1].Key, "other-users:");
@@ -182,8 +183,8 @@ TEST_F(UsageRecorderTest, ApplicationsAreBookedOnceAcrossRestartsOfEither) {
         WriteAppUsageCsv(r->Store(), csv);
         EXPECT_EQ(csv.str(),
                   "application,key,date,received_bytes,sent_bytes\n"
-                  "Browser,app:org.example.Browser,2026-12-10,1000,100\n"
-                  "Browser,app:org.example.Browser,2026-12-11,620,52\n"
+                  "Browser,app:org.example.Browser,2026-12-10,1500,150\n"
+                  "Browser,app:org.example.Browser,2026-12-11,120,2\n"
                   "Other users,other-users:,2026-12-10,7,7\n"
                   "Other users,other-users:,2026-12-11,7,7\n");
     }
@@ -192,7 +193,7 @@ TEST_F(UsageRecorderTest, ApplicationsAreBookedOnceAcrossRestartsOfEither) {
     QSignalSpy problems(r.get(), &TUsageRecorder::Problem);
     r->Start(3600000);
     EXPECT_EQ(problems.count(), 0);
-    EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{620, 52}));
+    EXPECT_EQ(browserOn(*r, 20261211), (TUsageBytes{120, 2}));
 }
 
 TEST_F(UsageRecorderTest, AllowanceWarnsOnceAt80AndOnceAt100PerPeriod) {

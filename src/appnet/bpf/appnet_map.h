@@ -6,6 +6,8 @@
 
 #define VX_APPNET_MAX_CGROUPS 16384
 #define VX_APPNET_MAX_LINKS 1024
+// Users whose slices the per-user bound keeps track of at once.
+#define VX_APPNET_MAX_SLICES 4096
 #define VX_APPNET_IN 0
 #define VX_APPNET_OUT 1
 
@@ -25,6 +27,14 @@ struct vx_appnet_link_key {
 struct vx_appnet_count {
     __u64 bytes;
     __u64 packets;
+};
+
+// A cgroup's count, and the user slice whose bound its entry counts
+// against (0: none). The slice is written by the CPU that made the entry.
+struct vx_appnet_cgroup_count {
+    __u64 bytes;
+    __u64 packets;
+    __u64 slice;
 };
 
 #endif
