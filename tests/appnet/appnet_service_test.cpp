@@ -403,6 +403,81 @@ TEST_F(AppNetServiceTest, AFloodAndAnOversizedRequestAreRefused) {
     EXPECT_EQ(::waitpid(FService, &status, WNOHANG), 0);  // still running
 }
 
+// One user holding many connections and asking all the time, and a flood
+// of connections besides, never keeps another user's answers from coming
+// whole.
+TEST_F(AppNetServiceTest, OneUsersFloodLeavesOthersTheirAnswers) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t flooder = ::fork();
+    if (flooder == 0) {
+        ::close(ready[0]);
+        if (::setresgid(47101, 47101, 47101) != 0 || ::setresuid(47101, 47101, 47101) != 0) ::_exit(2);
+        const auto connectOne = [this] {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_un at{};
+            at.sun_family = AF_UNIX;
+            std::strncpy(at.sun_path, FSocket.c_str(), sizeof at.sun_path - 1);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+            return fd;
+        };
+        std::vector<int> held;
+        for (int i = 0; i < 32; ++i) held.push_back(connectOne());
+        (void)!::write(ready[1], "r", 1);
+        const auto until = std::chrono::steady_clock::now() + 3s;
+        char sink[65536];
+        while (std::chrono::steady_clock::now() < until) {
+            for (const int fd : held) {
+                (void)!::send(fd, kAppNetRequest.data(), kAppNetRequest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+                }
+            }
+            for (int i = 0; i < 50; ++i) ::close(connectOne());  // and connects that say nothing
+            std::this_thread::sleep_for(5ms);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char r;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1);
+    ::close(ready[0]);
+    int complete = 0;
+    for (int i = 0; i < 10; ++i) {
+        complete += ParseAppNetAnswer(ask(FSocket)).has_value();
+        std::this_thread::sleep_for(100ms);
+    }
+    ::waitpid(flooder, nullptr, 0);
+    EXPECT_EQ(complete, 10);
+}
+
+// A user with many units gets an answer larger than the socket holds: it
+// comes whole, as the client reads it.
+TEST_F(AppNetServiceTest, AnAnswerLargerThanTheSocketComesWhole) {
+    constexpr int kUnits = 1500;
+    const std::string name(150, 'n');
+    std::vector<std::string> scopes;
+    for (int i = 0; i < kUnits; ++i) {
+        scopes.push_back(FUser + "/app-test-" + name + std::to_string(i) + "-1.scope");
+        ASSERT_TRUE(makeCgroup(scopes.back()));
+    }
+    // One process steps through the scopes, sending a datagram from each.
+    runInCgroup(scopes[0], [&scopes] {
+        for (const std::string& scope : scopes) {
+            std::ofstream(scope + "/cgroup.procs") << "0" << std::endl;
+            sendUdp(1, 10);
+        }
+        std::ofstream(scopes[0] + "/cgroup.procs") << "0" << std::endl;
+    });
+    std::this_thread::sleep_for(150ms);
+    const std::string text = ask(FSocket);
+    EXPECT_GT(text.size(), 400000u);
+    const auto parsed = ParseAppNetAnswer(text);
+    ASSERT_TRUE(parsed) << text.size();
+    int mine = 0;
+    for (const TTrafficRow& row : parsed->Rows) mine += row.Kind == TRowKind::Application && row.Id.starts_with(name);
+    EXPECT_EQ(mine, kUnits);
+}
+
 // Killed and started again, the service is another instance: a client
 // sees that the counts began anew. One runs at a time.
 TEST_F(AppNetServiceTest, ARestartIsSaidAndOneRunsAtATime) {

@@ -207,6 +207,68 @@ TEST_F(CgroupCounterKernelTest, ACounterThatEndsLeavesNothingBehind) {
     EXPECT_EQ(countsOf(alpha).SentPackets, 3u);
 }
 
+// The map is shared by every user: one user's many cgroups take at most
+// their share of it (the rest is counted on their user slice), so another
+// user's new application is still counted; and what a full map has no room
+// for is counted as unstored, never lost unsaid.
+TEST_F(CgroupCounterKernelTest, AUsersShareIsBoundedAndAFullMapSaysWhatItCouldNotStore) {
+    const std::string tag = "/vantrix-test-" + std::to_string(::getpid()) + ".slice";
+    const std::string flooder = FRoot + "/user.slice/user-47101.slice" + tag;
+    const std::string victim = FRoot + "/user.slice/user-47102.slice" + tag + "/app-test-victim-1.scope";
+    std::vector<std::string> made;
+    const auto make = [&](const std::string& dir) {
+        for (std::size_t at = FRoot.size() + 1; at <= dir.size(); ++at)
+            if ((at == dir.size() || dir[at] == '/') && ::mkdir(dir.substr(0, at).c_str(), 0755) == 0)
+                made.push_back(dir.substr(0, at));
+    };
+    std::vector<std::string> units, fillers;
+    for (int i = 0; i < 12; ++i) units.push_back(flooder + "/unit-" + std::to_string(i) + ".scope");
+    for (int i = 0; i < 70; ++i) fillers.push_back(FSlice + "/filler-" + std::to_string(i) + ".scope");
+    for (const auto* list : {&units, &fillers})
+        for (const std::string& dir : *list) make(dir);
+    make(victim);
+
+    TCgroupTrafficCounter small;
+    ASSERT_EQ(small.Attach(FRoot, {.MaxEntries = 64, .MaxPerUser = 8}), "");
+    const auto stepThrough = [](const std::vector<std::string>& dirs) {
+        runIn(dirs[0], [&dirs] {
+            for (const std::string& dir : dirs) {
+                std::ofstream(dir + "/cgroup.procs") << "0" << std::endl;
+                TKernelLab::SendUdpToPeer(1, 100);
+            }
+        });
+    };
+    const auto sentBy = [&small](const std::string& dir) {
+        const std::uint64_t id = cgroupId(dir);
+        for (const TCgroupTraffic& t : small.Read())
+            if (t.Cgroup == id) return t.SentPackets;
+        return std::uint64_t{0};
+    };
+    stepThrough(units);
+    std::uint64_t ownEntries = 0, own = 0;
+    for (const std::string& unit : units)
+        if (const std::uint64_t n = sentBy(unit)) {
+            ++ownEntries;
+            own += n;
+        }
+    const std::uint64_t onSlice = sentBy(FRoot + "/user.slice/user-47101.slice");
+    EXPECT_LE(ownEntries, 8u);
+    EXPECT_GE(onSlice, 1u);
+    EXPECT_EQ(own + onSlice, units.size());  // every datagram counted, to its user
+    runIn(victim, [] { TKernelLab::SendUdpToPeer(1, 100); });
+    EXPECT_EQ(sentBy(victim), 1u);
+
+    stepThrough(fillers);
+    std::uint64_t stored = 0;
+    for (const std::string& filler : fillers) stored += sentBy(filler);
+    const TCgroupTraffic lost = small.ReadUnstored();
+    EXPECT_LT(stored, fillers.size());
+    EXPECT_GE(stored + lost.SentPackets, fillers.size());
+    EXPECT_GE(lost.SentBytes, (fillers.size() - stored) * (100 + 28));
+    EXPECT_GE(small.Fill(), 0.99);
+    for (auto dir = made.rbegin(); dir != made.rend(); ++dir) ::rmdir(dir->c_str());
+}
+
 TEST(CgroupCounterTest, AttachingWhereThereIsNoCgroupHierarchySaysWhy) {
     TCgroupTrafficCounter counter;
     EXPECT_NE(counter.Attach("/tmp"), "");
