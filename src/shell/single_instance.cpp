@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "shell/runtime_folder.h"
 
@@ -70,11 +71,17 @@ struct TSingleInstance::TClient {
 };
 
 QString TSingleInstance::SocketName(const std::string& settingsFile) {
-    // The settings file's path, hashed, tells two portable copies apart.
+    // The settings file's path, hashed, tells two portable copies apart;
+    // its canonical form, so that one file reached by another spelling
+    // (a "..", a link) is still one instance.
     const TRuntimeFolder folder = ChooseRuntimeFolder();
     if (folder.path.empty()) return {};
+    std::error_code error;
+    const std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(settingsFile, error), error);
+    const std::string key = error || canonical.empty() ? settingsFile : canonical.string();
     const QByteArray hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(settingsFile), QCryptographicHash::Sha256).toHex().left(16);
+        QCryptographicHash::hash(QByteArray::fromStdString(key), QCryptographicHash::Sha256).toHex().left(16);
     return QDir(QString::fromStdString(folder.path))
         .filePath(QStringLiteral("vantrix-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash)));
 }

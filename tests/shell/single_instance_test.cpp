@@ -178,6 +178,24 @@ TEST(SingleInstanceTest, AStaleSocketIsTakenOver) {
     EXPECT_EQ(ClaimInChild(file), kDeferred);
 }
 
+// One settings file reached by another spelling (a "..", a link to its
+// folder) is the same instance: a second start defers to the first.
+TEST(SingleInstanceTest, OneFileByAnotherSpellingIsOneInstance) {
+    test::TTempDir dir;
+    fs::create_directories(dir.file("config"));
+    fs::create_directory_symlink(dir.file("config"), dir.file("link"));
+    const std::string file = dir.file("config/vantrix.ini");
+    TSingleInstance first(file);
+    ASSERT_TRUE(first.Claim());
+    for (const std::string& other : {dir.file("config/../config/vantrix.ini"), dir.file("link/vantrix.ini"),
+                                     dir.file("config/./vantrix.ini")}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(TSingleInstance::SocketName(other), TSingleInstance::SocketName(file));
+    }
+    EXPECT_NE(TSingleInstance::SocketName(dir.file("other/vantrix.ini")), TSingleInstance::SocketName(file));
+    EXPECT_EQ(ClaimInChild(dir.file("config/../config/vantrix.ini")), kDeferred);
+}
+
 // A running instance whose queue of connections is full refuses for the
 // moment: a later start defers to it instead of taking its socket over.
 TEST(SingleInstanceTest, ABusyInstanceIsNotTakenOver) {
