@@ -174,6 +174,14 @@
         <source>No program (forwarded, bridged, the network&apos;s own)</source>
         <translation>Žádný program (přeposláno, přemostěno, provoz sítě samotné)</translation>
     </message>
+    <message>
+        <source>Your units that ended</source>
+        <translation>Vaše ukončené jednotky</translation>
+    </message>
+    <message>
+        <source>Could not be attributed (the counter was full)</source>
+        <translation>Nelze přiřadit (čítač byl plný)</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAutostart</name>

@@ -174,6 +174,14 @@
         <source>No program (forwarded, bridged, the network&apos;s own)</source>
         <translation>Kein Programm (weitergeleitet, überbrückt, das Netz selbst)</translation>
     </message>
+    <message>
+        <source>Your units that ended</source>
+        <translation>Ihre beendeten Units</translation>
+    </message>
+    <message>
+        <source>Could not be attributed (the counter was full)</source>
+        <translation>Nicht zuzuordnen (der Zähler war voll)</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAutostart</name>

@@ -1,4 +1,5 @@
 #include "appnet_view/applications_window.h"
+#include "sysinfo/outside_text.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -127,10 +128,10 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
         const TDesktopEntry entry = DesktopEntryOf(row.Id, FDataDirs);
         entryName = entry.Name;
         item->setIcon(colName, TrafficRowIcon(entry.Icon));
-        item->setToolTip(colName, QString::fromStdString(row.Id));
+        item->setToolTip(colName, PlainToolTip(VisibleText(row.Id)));
     }
     const QString name = TrafficRowName(row.Kind, row.Id, entryName);
-    if (row.Kind != TRowKind::Application) item->setToolTip(colName, name);  // whole where the column cuts it
+    if (row.Kind != TRowKind::Application) item->setToolTip(colName, PlainToolTip(name));  // whole where the column cuts it
     item->setText(colName, name);
     for (int c = colDownload; c < colCount; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     List->addTopLevelItem(item);
@@ -171,7 +172,7 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
         set(colSent, FormatSize(static_cast<double>(row.Totals.SentBytes)), static_cast<double>(row.Totals.SentBytes));
         // The processes behind the application, where this user may see them.
         QStringList processes;
-        for (const std::string& name : ProcessNamesOf(FCgroupRoot, row.Cgroups)) processes << QString::fromStdString(name);
+        for (const std::string& name : ProcessNamesOf(FCgroupRoot, row.Cgroups)) processes << VisibleText(name);
         while (item->childCount() > processes.size()) delete item->takeChild(item->childCount() - 1);
         for (int i = 0; i < processes.size(); ++i) {
             if (i >= item->childCount()) item->addChild(new TNumberedItem);

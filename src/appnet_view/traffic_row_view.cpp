@@ -1,4 +1,5 @@
 #include "appnet_view/traffic_row_view.h"
+#include "sysinfo/outside_text.h"
 
 #include <QCoreApplication>
 #include <QTreeWidget>
@@ -6,9 +7,9 @@
 namespace vx {
 
 QString TrafficRowName(TRowKind kind, const std::string& id, const std::string& name) {
-    const QString shown = QString::fromStdString(id);
+    const QString shown = VisibleText(id);
     switch (kind) {
-        case TRowKind::Application: return QString::fromStdString(name.empty() ? id : name);
+        case TRowKind::Application: return VisibleText(name.empty() ? id : name);
         case TRowKind::UserService:
             if (id.empty()) return QCoreApplication::translate("vx::TApplicationsWindow", "Your units that ended");
             return QCoreApplication::translate("vx::TApplicationsWindow", "%1 (your service)").arg(shown);

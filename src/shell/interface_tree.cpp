@@ -1,4 +1,5 @@
 #include "shell/interface_tree.h"
+#include "sysinfo/outside_text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -293,14 +294,14 @@ bool TInterfaceTree::viewportEvent(QEvent* event) {
         if (index.isValid()) {
             // A remote host's state (why it is not reached) where the row says it.
             if (const QString tip = index.data(Qt::ToolTipRole).toString(); !tip.isEmpty()) {
-                QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
+                QToolTip::showText(help->globalPos(), PlainToolTip(tip), viewport(), visualRect(index));
                 return true;
             }
             const QString text = index.data(Qt::DisplayRole).toString();
             const QRect cell = visualRect(index);
             const int room = cell.width() - (index.column() == colInterface ? iconSize().width() + 8 : 8);
             if (fontMetrics().horizontalAdvance(text) > room) {
-                QToolTip::showText(help->globalPos(), text, viewport(), cell);
+                QToolTip::showText(help->globalPos(), PlainToolTip(text), viewport(), cell);
                 return true;
             }
         }

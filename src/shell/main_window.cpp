@@ -252,7 +252,9 @@ void Twnd_vx_Main::BuildInterfaceMenu() {
     MonitorMenu->clear();
     for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i) {
         const TAdapter a = FNCC->Adapter(i);
-        QAction* item = MonitorMenu->addAction(ShownName(a.Name));
+        QString text = ShownName(a.Name);
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's '&' is no shortcut
+        QAction* item = MonitorMenu->addAction(text);
         item->setCheckable(true);
         item->setChecked(a.Marked);
         item->setData(QVariant::fromValue<qlonglong>(a.IntfIdx));

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "about/about_dialog.h"
+#include "sysinfo/outside_text.h"
+#include "watcher/ask_yes_no.h"
 #include "persistence/desktop_metrics.h"
 #include "shell/autostart.h"
 #include "shell/desktop_session.h"
@@ -84,9 +86,9 @@ void Twnd_vx_Main::acAutostartExecute() {
     if (acAutostart->isChecked()) {
         const std::string why = TAutostart::Enable(program, TStorageQuery{}.IsPortableLocation(program));
         if (!why.empty())
-            QMessageBox::warning(this, tr("Start with the desktop"),
-                                 tr("Vantrix cannot be started with the desktop from where it is: %1")
-                                     .arg(QString::fromStdString(why)));
+            ShowPlainMessage(this, QMessageBox::Warning, tr("Start with the desktop"),
+                             tr("Vantrix cannot be started with the desktop from where it is: %1")
+                                 .arg(QString::fromStdString(why)));
     } else {
         TAutostart::Disable();
     }
@@ -203,6 +205,7 @@ void Twnd_vx_Main::updateTrayToolTip() {
         tip += tr("\n%1: Download %2, Upload %3")
                    .arg(ShownName(w->Adapter().Name), w->DownloadRateText(), w->UploadRateText());
     }
+    tip = PlainToolTip(tip);  // interface names from outside
     if (TrayIcon->toolTip() != tip) TrayIcon->setToolTip(tip);
 }
 

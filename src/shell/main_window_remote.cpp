@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "remote/remote_host_settings.h"
+#include "sysinfo/outside_text.h"
 #include "remote_view/remote_hosts_dialog.h"
 #include "shell/main_window.h"
 #include "watcher/display_helpers.h"
@@ -199,7 +200,7 @@ void Twnd_vx_Main::writeRemoteRow(QTreeWidgetItem* item) {
     };
     const QString dash = QStringLiteral("\u2013");
     if (node.Index < 0) {
-        setText(TInterfaceTree::colInterface, QString::fromStdString(FRemoteHosts[static_cast<std::size_t>(node.Host)].Name));
+        setText(TInterfaceTree::colInterface, VisibleText(FRemoteHosts[static_cast<std::size_t>(node.Host)].Name));
         setText(TInterfaceTree::colDownload, view.Reached ? QString() : view.Started ? tr("unreachable") : tr("connecting"));
         if (item->icon(TInterfaceTree::colInterface).isNull())
             item->setIcon(TInterfaceTree::colInterface, InterfaceIcon16(static_cast<std::size_t>(kProgramIconPicture)));
@@ -207,7 +208,7 @@ void Twnd_vx_Main::writeRemoteRow(QTreeWidgetItem* item) {
         const auto index = static_cast<std::uint16_t>(node.Index);
         if (index >= view.Config->AdapterCount()) return;
         const TAdapter a = view.Config->Adapter(index);
-        setText(TInterfaceTree::colInterface, QString::fromStdString(a.Name));
+        setText(TInterfaceTree::colInterface, VisibleText(a.Name));
         setText(TInterfaceTree::colDownload,
                 view.Reached ? QString::fromStdString(FormatSize(static_cast<double>(node.Received))) : dash);
         setText(TInterfaceTree::colUpload,
@@ -217,7 +218,7 @@ void Twnd_vx_Main::writeRemoteRow(QTreeWidgetItem* item) {
                           InterfaceIcon16(static_cast<std::size_t>(view.Config->AdapterImageIndex(index))));
     }
     const QString tip = view.Reached || !view.Started ? QString()
-                                                       : tr("Not reached: %1").arg(QString::fromStdString(view.Error));
+                                                       : tr("Not reached: %1").arg(VisibleText(view.Error));
     const QBrush ink = view.Reached ? QBrush() : Tree->palette().brush(QPalette::Disabled, QPalette::Text);
     for (int c = 0; c < Tree->columnCount(); ++c) {
         if (item->toolTip(c) != tip) item->setToolTip(c, tip);

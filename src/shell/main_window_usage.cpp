@@ -79,6 +79,7 @@ void Twnd_vx_Main::notify(const QString& message, bool warning) {
     }
     auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, QStringLiteral("Vantrix"),
                                 message, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);  // paths and names from outside
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -1,4 +1,5 @@
 #include "usage_view/app_usage_pane.h"
+#include "sysinfo/outside_text.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -71,13 +72,13 @@ void TAppUsagePane::Refresh() {
     std::vector<TUsageBar> top;
     for (const TAppUsage& app : used) {
         auto* item = new TNumberedItem;
-        QString name = QString::fromStdString(app.Key);
+        QString name = VisibleText(app.Key);
         if (const auto parts = AppUsageKeyParts(app.Key)) {
             const bool application = parts->first == TRowKind::Application;
             name = TrafficRowName(parts->first, parts->second, application ? app.Name : std::string());
             if (application) {
                 item->setIcon(colName, TrafficRowIcon(DesktopEntryOf(parts->second, FDataDirs).Icon));
-                item->setToolTip(colName, QString::fromStdString(parts->second));
+                item->setToolTip(colName, PlainToolTip(VisibleText(parts->second)));
             }
         }
         item->setText(colName, name);

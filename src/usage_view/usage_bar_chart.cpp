@@ -1,4 +1,5 @@
 #include "usage_view/usage_bar_chart.h"
+#include "sysinfo/outside_text.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -128,8 +129,10 @@ bool TUsageBarChart::event(QEvent* event) {
             QToolTip::hideText();
         } else {
             const TUsageBar& b = FBars[static_cast<std::size_t>(i)];
-            QToolTip::showText(help->globalPos(), tr("%1\nDownload: %2\nUpload: %3")
-                                                      .arg(b.Caption, sizeText(b.Bytes.Received), sizeText(b.Bytes.Sent)),
+            // A bar's caption may be an application's name.
+            QToolTip::showText(help->globalPos(),
+                               PlainToolTip(tr("%1\nDownload: %2\nUpload: %3")
+                                                .arg(b.Caption, sizeText(b.Bytes.Received), sizeText(b.Bytes.Sent))),
                                this);
         }
         return true;

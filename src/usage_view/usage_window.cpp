@@ -1,4 +1,5 @@
 #include "usage_view/usage_window.h"
+#include "watcher/ask_yes_no.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,8 +285,8 @@ void TUsageWindow::allowanceEdited() {
         QString why = QString::fromStdString(FRecorder.Store().Problem());
         if (!FRecorder.Store().IsOpen()) why = tr("the usage history is not open");
         showAllowance(id, FRecorder.Today());
-        QMessageBox::warning(this, tr("Usage"),
-                             tr("The allowance could not be saved: %1. Try again in a moment.").arg(why));
+        ShowPlainMessage(this, QMessageBox::Warning, tr("Usage"),
+                         tr("The allowance could not be saved: %1. Try again in a moment.").arg(why));
         return;
     }
     showAllowance(id, FRecorder.Today());
@@ -307,7 +308,7 @@ void TUsageWindow::exportClick(bool applications) {
         tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty()) return;
     const QString problem = applications ? ExportApplicationsTo(path) : ExportTo(path);
-    if (!problem.isEmpty()) QMessageBox::warning(this, title, problem);
+    if (!problem.isEmpty()) ShowPlainMessage(this, QMessageBox::Warning, title, problem);
 }
 
 }  // namespace vx

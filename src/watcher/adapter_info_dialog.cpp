@@ -1,4 +1,5 @@
 #include "watcher/adapter_info_dialog.h"
+#include "sysinfo/outside_text.h"
 #include "watcher/dialog_owner.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ namespace {
 
 QLabel* valueLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // names and addresses from outside
     label->setFixedWidth(225);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -110,14 +112,14 @@ Tdlg_vx_AdapterInfo::Tdlg_vx_AdapterInfo(QWidget* owner) : QDialog(owner) {
 
 void Tdlg_vx_AdapterInfo::Fill(const TAdapter& adapter) {
     eName->setText(ShownName(adapter.Name));
-    eAlias->setText(QString::fromStdString(adapter.Alias));
+    eAlias->setText(VisibleText(adapter.Alias));
     eMS->setText(tr("%1 Mbps").arg(adapter.MaxSpeed / 1000000u));
     eMTU->setText(QString::fromStdString(FormatThousands(adapter.MTU)) + QStringLiteral(" B"));
     eType->setText(AdapterTypeName(adapter.Typ));
     eStatus->setText(OperationalStatusName(adapter.OperStatus));
     eClass->setText(adapter.IntfIdx == kUplinkIndex ? tr("The sum of the physical interfaces")
                                                     : QCoreApplication::translate("vx::LinkKind", LinkKindName(adapter.Kind)));
-    eMAC->setText(QString::fromStdString(adapter.MACAddress));
+    eMAC->setText(VisibleText(adapter.MACAddress));
     const std::string first = adapter.IPAddress && !adapter.IPAddress->empty() ? adapter.IPAddress->front() : "";
     const auto eq = first.find('=');
     eIP->setText(QString::fromStdString(first.substr(0, eq)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 namespace vx {
@@ -8,5 +9,9 @@ namespace vx {
 // "Confirmation" unless one is given; it belongs to the active window, else
 // the main window (DialogOwner), and opens above it. True exactly for Yes.
 bool AskYesNo(const QString& text, const QString& caption = QString());
+
+// A message box (modal, as QMessageBox's own functions open it) that shows
+// its text as plain text: messages hold names and paths from outside.
+void ShowPlainMessage(QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text);
 
 }  // namespace vx

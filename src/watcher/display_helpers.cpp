@@ -1,4 +1,5 @@
 #include "watcher/display_helpers.h"
+#include "sysinfo/outside_text.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -85,7 +86,7 @@ QFont WithTabularFigures(const QFont& font) {
 
 QString ShownName(const std::string& name) {
     if (name == kUplinkName) return QCoreApplication::translate("vx::LinkKind", "All physical");
-    return QString::fromStdString(name);
+    return VisibleText(name);
 }
 
 bool CanBeSeen(const QWidget& widget) {

@@ -1,4 +1,5 @@
 #include "watcher/watcher_panel.h"
+#include "sysinfo/outside_text.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -306,7 +307,7 @@ void Tfrm_vx_Watcher::SetAdapter(const TAdapter& adapter) {
     // interface's name is painted on the caption bar, so it is named here.
     const QString name = ShownName(adapter.Name);
     Header->SetCaption(name);
-    Header->setToolTip(QString::fromStdString(adapter.Alias));
+    Header->setToolTip(PlainToolTip(VisibleText(adapter.Alias)));
     setAccessibleName(tr("%1 traffic").arg(name));
     cbUnits->setAccessibleName(tr("Units of %1").arg(name));
     cbUnits->setAccessibleDescription(cbUnits->accessibleName());  // on Linux the name is the value
@@ -443,7 +444,7 @@ void Tfrm_vx_Watcher::acExportHistoryExecute() {
                                                       tr("CSV files (*.csv);;All files (*)"));
     if (path.isEmpty()) return;
     const QString problem = ExportHistoryTo(path);
-    if (!problem.isEmpty()) QMessageBox::warning(window(), tr("Export history"), problem);
+    if (!problem.isEmpty()) ShowPlainMessage(window(), QMessageBox::Warning, tr("Export history"), problem);
 }
 
 void Tfrm_vx_Watcher::bPropsClick() { ShowAdapterInfo(FSampler.Adapter, window()); }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "appnet_view/applications_window.h"
+#include "sysinfo/outside_text.h"
 #include "support/temp_dir.h"
 
 namespace vx {
@@ -66,7 +67,7 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     QTreeWidgetItem* browser = w.RowOf(TRowKind::Application, "org.example.Browser");
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->text(0), "Example Browser");  // the desktop entry's name, not an action's
-    EXPECT_EQ(browser->toolTip(0), "org.example.Browser");
+    EXPECT_EQ(browser->toolTip(0), PlainToolTip("org.example.Browser"));
     EXPECT_EQ(w.RowOf(TRowKind::Application, "org.example.NoEntry")->text(0), "org.example.NoEntry");
     EXPECT_EQ(w.RowOf(TRowKind::SystemService, "ssh.service")->text(0), "ssh.service (system service)");
     EXPECT_EQ(w.RowOf(TRowKind::OtherUsers, "")->text(0), "Other users");

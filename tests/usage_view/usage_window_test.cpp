@@ -193,6 +193,7 @@ TEST_F(UsageWindowTest, ApplicationsOfAPeriodMostFirstWithTheTopTenAsBars) {
     });
     for (int i = 1; i <= 12; ++i) totals["app:" + std::to_string(i)] = {static_cast<std::uint64_t>(i) * kMB, 0};
     traffic(20261209, 1, 1);
+    traffic(20261210, 0, 0);  // read again at the start of today (readings are booked on the days they cover)
     totals["app:1"].Received += 100 * kMB;  // the most today
     totals["app:2"].Sent += 1 * kMB;
     totals["service:cups.service"] = {3 * kMB, 0};
