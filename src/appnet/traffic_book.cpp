@@ -1,10 +1,12 @@
 #include "appnet/traffic_book.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 namespace vx {
@@ -126,19 +128,33 @@ std::vector<TTrafficRow> TTrafficBook::Rows(uid_t asker) const {
 }
 
 std::map<std::uint64_t, std::string> ResolveCgroups(const std::string& root, const std::vector<std::uint64_t>& ids) {
-    namespace fs = std::filesystem;
     std::map<std::uint64_t, std::string> found;
     const std::set<std::uint64_t> wanted(ids.begin(), ids.end());
-    const auto check = [&](const fs::path& dir, const std::string& relative) {
-        struct stat st {};
-        if (::lstat(dir.c_str(), &st) == 0 && wanted.contains(st.st_ino)) found[st.st_ino] = relative;
-    };
-    check(root, "/");
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end && found.size() < wanted.size(); it.increment(error)) {
-        if (!it->is_directory(error) || it->is_symlink(error)) continue;
-        check(it->path(), it->path().string().substr(root.size()));
+    struct stat st {};
+    if (::lstat(root.c_str(), &st) == 0 && wanted.contains(st.st_ino)) found[st.st_ino] = "/";
+    // Folders come and go while they are walked (other programs make and
+    // remove cgroups all the time): one that vanished, or cannot be read,
+    // is passed over, and the walk goes on.
+    std::vector<std::string> pending{""};
+    while (!pending.empty() && found.size() < wanted.size()) {
+        const std::string relative = std::move(pending.back());
+        pending.pop_back();
+        const int fd = ::open((root + relative).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            continue;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
+            if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) continue;
+            std::string path = relative + '/' + std::string(name);
+            if (wanted.contains(st.st_ino)) found[st.st_ino] = path;
+            pending.push_back(std::move(path));
+        }
+        ::closedir(dir);
     }
     return found;
 }

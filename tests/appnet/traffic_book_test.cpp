@@ -2,10 +2,16 @@
 // name but not by total, and what one user is told of everybody else.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <map>
+#include <thread>
 
 #include "appnet/others_total.h"
 #include "appnet/traffic_book.h"
+#include "support/temp_dir.h"
 
 namespace vx {
 namespace {
@@ -59,6 +65,41 @@ TEST(TrafficBookTest, EndedUnitsAreForgottenByNameNotByTotal) {
     for (const TTrafficRow& r : book.Rows(1000))
         largestNamed |= r.Kind == TRowKind::Session && r.Id == "session-" + std::to_string(3 * TTrafficBook::kMaxEndedNames) + ".scope";
     EXPECT_TRUE(largestNamed);
+}
+
+// New cgroups are named while other programs make and remove folders as
+// fast as they can: a folder that vanished mid-walk must not end the walk.
+TEST(ResolveCgroupsTest, FoldersThatVanishMidWalkDoNotEndIt) {
+    test::TTempDir dir;
+    const std::string root = dir.path().string();
+    for (const char* d : {"/churn", "/user.slice", "/user.slice/app-a-1.scope", "/user.slice/deep",
+                          "/user.slice/deep/app-b-1.scope"})
+        ASSERT_EQ(::mkdir((root + d).c_str(), 0755), 0) << d;
+    struct stat a {}, b {};
+    ::stat((root + "/user.slice/app-a-1.scope").c_str(), &a);
+    ::stat((root + "/user.slice/deep/app-b-1.scope").c_str(), &b);
+    std::atomic<bool> stop{false};
+    std::atomic<int> churned{0};
+    std::thread churn([&] {
+        for (int i = 0; !stop; i = (i + 1) % 64) {
+            const std::string d = root + "/churn/c" + std::to_string(i), inner = d + "/x";
+            ::mkdir(d.c_str(), 0755);
+            ::mkdir(inner.c_str(), 0755);
+            ::rmdir(inner.c_str());
+            ::rmdir(d.c_str());
+            ++churned;
+        }
+    });
+    int complete = 0;
+    for (int i = 0; i < 300; ++i) {
+        const auto found = ResolveCgroups(root, {a.st_ino, b.st_ino});
+        complete += found.size() == 2 && found.at(a.st_ino) == "/user.slice/app-a-1.scope" &&
+                    found.at(b.st_ino) == "/user.slice/deep/app-b-1.scope";
+    }
+    stop = true;
+    churn.join();
+    EXPECT_GT(churned, 0);
+    EXPECT_EQ(complete, 300);
 }
 
 TEST(OthersTotalTest, OtherUsersAreShownCoarseAndSeldom) {
