@@ -971,5 +971,9 @@ Hodnota: %2</translation>
         <source>Which application uses the network</source>
         <translation>Která aplikace používá síť</translation>
     </message>
+    <message>
+        <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
+        <translation>%1 uvádí více síťových zařízení, než Vantrix zobrazuje: zobrazí se prvních %2, zbytek je vynechán.</translation>
+    </message>
 </context>
 </TS>

@@ -971,5 +971,9 @@ Wert: %2</translation>
         <source>Which application uses the network</source>
         <translation>Welche Anwendung das Netzwerk nutzt</translation>
     </message>
+    <message>
+        <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
+        <translation>%1 meldet mehr Netzwerkgeräte, als Vantrix anzeigt: Die ersten %2 werden angezeigt, der Rest wird ausgelassen.</translation>
+    </message>
 </context>
 </TS>

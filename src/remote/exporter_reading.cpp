@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vx {
 namespace {
@@ -33,13 +34,18 @@ TExporterReading ReadExporterPage(const TPromPage& page, std::size_t maxInterfac
     reading.Truncated = page.Truncated;
     std::vector<TPartial> partials;
     std::unordered_map<std::string, std::size_t> byDevice;
+    std::unordered_set<std::string> leftOut;
     for (const TPromSample& sample : page.Samples) {
         const auto device = sample.Label("device");
         if (!device) continue;
         auto found = byDevice.find(std::string(*device));
         if (found == byDevice.end()) {
-            if (partials.size() >= maxInterfaces) {
-                reading.Truncated = true;
+            if (partials.size() >= maxInterfaces || device->size() > kMaxDeviceName) {
+                if (!leftOut.contains(std::string(*device)) && leftOut.size() < 4096) {
+                    leftOut.emplace(*device);
+                    ++reading.LeftOut;
+                }
+                reading.Truncated = reading.Truncated || partials.size() >= maxInterfaces;
                 continue;
             }
             found = byDevice.emplace(std::string(*device), partials.size()).first;

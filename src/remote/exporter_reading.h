@@ -35,14 +35,18 @@ struct TExporterReading {
     std::size_t DuplicateSeries = 0;  // a device's counter given again (the first counts)
     std::size_t BadLines = 0;
     bool Truncated = false;  // more interfaces (or samples) than kept
+    std::size_t LeftOut = 0;  // devices beyond the limit, or of names too long
 };
+
+// Longer device names are no interface's (the kernel allows 15 bytes): left out.
+inline constexpr std::size_t kMaxDeviceName = 64;
 
 // The metric names a reading needs (for ParsePromText's `wanted`).
 const std::vector<std::string_view>& ExporterMetricNames();
 
 // The interfaces in a parsed page: those with both byte counters; at most
-// `maxInterfaces` of them.
-TExporterReading ReadExporterPage(const TPromPage& page, std::size_t maxInterfaces = 4096);
+// `maxInterfaces` of them, in the page's order.
+TExporterReading ReadExporterPage(const TPromPage& page, std::size_t maxInterfaces = 256);
 
 // A counter's value as a byte count; nothing when it is not one.
 std::optional<std::uint64_t> CounterValue(double value);

@@ -32,7 +32,7 @@ struct TRemoteHost {
 struct TScrapeLimits {
     long TimeoutMs = 2000;                  // each request, whole
     std::size_t MaxPageBytes = 16u << 20;  // after decompression
-    std::size_t MaxInterfaces = 4096;
+    std::size_t MaxInterfaces = 256;  // devices a host may list; the rest are left out
     long MaxRedirects = 5;
 };
 

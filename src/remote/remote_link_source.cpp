@@ -29,14 +29,32 @@ std::error_code TRemoteLinkSource::stateError(const TRemoteState& state) {
                                                                      : std::errc::host_unreachable);
 }
 
-std::uint32_t TRemoteLinkSource::indexOf(const std::string& device) {
+std::vector<std::uint32_t> TRemoteLinkSource::indicesOf(const std::vector<std::string>& devices) {
     const std::lock_guard<std::mutex> lock(FLock);
-    const auto found = FIndices.find(device);
-    if (found != FIndices.end()) return found->second;
-    FNames.push_back(device);
-    const auto index = static_cast<std::uint32_t>(FNames.size());
-    FIndices.emplace(device, index);
-    return index;
+    ++FListings;
+    std::vector<std::uint32_t> out;
+    out.reserve(devices.size());
+    for (const std::string& device : devices) {
+        auto found = FIndices.find(device);
+        if (found == FIndices.end()) {
+            found = FIndices.emplace(device, FNextIndex).first;
+            FDevices[FNextIndex++].Name = device;
+        }
+        FDevices[found->second].LastListed = FListings;
+        out.push_back(found->second);
+    }
+    if (FDevices.size() > kMaxRemembered) {
+        // The longest gone first; those listed now stay.
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> gone;
+        for (const auto& [index, d] : FDevices)
+            if (d.LastListed != FListings) gone.emplace_back(d.LastListed, index);
+        std::sort(gone.begin(), gone.end());
+        for (std::size_t i = 0; i < gone.size() && FDevices.size() > kMaxRemembered; ++i) {
+            FIndices.erase(FDevices[gone[i].second].Name);
+            FDevices.erase(gone[i].second);
+        }
+    }
+    return out;
 }
 
 std::error_code TRemoteLinkSource::Links(std::vector<TLink>& out) {
@@ -47,9 +65,13 @@ std::error_code TRemoteLinkSource::Links(std::vector<TLink>& out) {
         return stateError(state);
     });
     if (error) return error;
-    for (const TRemoteInterface& i : interfaces) {
+    std::vector<std::string> devices;
+    for (const TRemoteInterface& i : interfaces) devices.push_back(i.Device);
+    const std::vector<std::uint32_t> indices = indicesOf(devices);
+    for (std::size_t at = 0; at < interfaces.size(); ++at) {
+        const TRemoteInterface& i = interfaces[at];
         TLink link;
-        link.Index = indexOf(i.Device);
+        link.Index = indices[at];
         link.Name = i.Device;
         link.Driver = i.Device == "lo" ? "Loopback" : i.Device;
         link.ArpType = i.Device == "lo" ? ARPHRD_LOOPBACK : ARPHRD_ETHER;
@@ -73,23 +95,27 @@ std::error_code TRemoteLinkSource::Counters(std::vector<TLinkCounters>& out) {
         return stateError(state);
     });
     if (error) return error;
-    for (auto& [device, counters] : read) {
-        counters.Index = indexOf(device);
-        out.push_back(counters);
+    std::vector<std::string> devices;
+    for (const auto& [device, counters] : read) devices.push_back(device);
+    const std::vector<std::uint32_t> indices = indicesOf(devices);
+    for (std::size_t at = 0; at < read.size(); ++at) {
+        read[at].second.Index = indices[at];
+        out.push_back(read[at].second);
     }
     return {};
 }
 
 std::error_code TRemoteLinkSource::CountersOf(std::uint32_t index, TLinkCounters& out) {
     out = TLinkCounters{index, 0, 0};
-    std::string_view device;
+    std::string device;
     {
         const std::lock_guard<std::mutex> lock(FLock);
-        if (index == 0 || index > FNames.size()) {
+        const auto found = FDevices.find(index);
+        if (found == FDevices.end()) {
             out.ReadTick = 0;
             return std::make_error_code(std::errc::no_such_device);
         }
-        device = FNames[index - 1];  // names neither go nor move: the view stays valid
+        device = found->second.Name;
     }
     return FPoller->WithState(FHost, [&](const TRemoteState& state) {
         out.ReadTick = tickOf(state.ReadAt);  // dated also when failed: the reader knows it polls
@@ -120,6 +146,11 @@ std::error_code TRemoteLinkSource::Neighbours(std::vector<TNeighbour>& out) {
 }
 
 std::optional<std::uint32_t> TRemoteLinkSource::RouteTo(std::uint32_t) { return std::nullopt; }
+
+std::size_t TRemoteLinkSource::Remembered() {
+    const std::lock_guard<std::mutex> lock(FLock);
+    return FDevices.size();
+}
 
 THostFacts TRemoteLinkSource::Host() {
     THostFacts facts;

@@ -209,6 +209,7 @@ private:
         bool Started = false;         // a first answer (or failure) came
         std::string Error;
         std::vector<std::string> Devices;  // as last listed
+        bool SaidLeftOut = false;          // that it lists more devices than are shown
     };
     std::vector<TRemoteHost> FRemoteHosts;
     bool FRemoteLoaded = false;  // the stored list was read

@@ -22,6 +22,7 @@ struct THostSnapshot {
     bool Reached = false;
     std::string Error;
     std::vector<std::string> Devices;
+    std::size_t LeftOut = 0;  // devices past the limit or of overlong names
 };
 
 // How a watcher names a remote interface: the host, then the device. A
@@ -87,7 +88,7 @@ void Twnd_vx_Main::SyncRemoteHosts() {
                                          [h](const auto& w) { return w.second.Host == h; });
         FRemotePoller->SetActive(h, listShown || watched);
         const THostSnapshot now = FRemotePoller->WithState(h, [](const TRemoteState& state) {
-            THostSnapshot s{state.Scrapes + state.Failures, state.Reached, state.Error, {}};
+            THostSnapshot s{state.Scrapes + state.Failures, state.Reached, state.Error, {}, state.Reading.LeftOut};
             if (state.Reached)
                 for (const TRemoteInterface& i : state.Reading.Interfaces) s.Devices.push_back(i.Device);
             return s;
@@ -96,6 +97,13 @@ void Twnd_vx_Main::SyncRemoteHosts() {
         view.Seen = now.Seen;
         const bool changed = !view.Started || now.Reached != view.Reached || now.Error != view.Error;
         view.Started = true;
+        if (now.LeftOut > 0 && !view.SaidLeftOut) {
+            view.SaidLeftOut = true;  // once a run
+            notify(tr("%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.")
+                       .arg(VisibleText(FRemoteHosts[h].Name))
+                       .arg(TScrapeLimits{}.MaxInterfaces),
+                   false);
+        }
         view.Reached = now.Reached;
         view.Error = now.Error;
         // The interfaces are read again only when the host lists others;

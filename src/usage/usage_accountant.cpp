@@ -1,5 +1,7 @@
 #include "usage/usage_accountant.h"
 
+#include <algorithm>
+
 #include "netconfig/uplink_link_source.h"
 
 namespace vx {
@@ -17,7 +19,9 @@ void TUsageAccountant::book(const std::string& key, int day, const TUsageBytes& 
 }
 
 void TUsageAccountant::Account(const std::vector<TUsageReading>& readings, int day) {
+    ++FReadings;
     for (const TUsageReading& r : readings) {
+        FLastRead[r.Key] = FReadings;
         if (r.Physical) FPhysical.insert(r.Key);
         else FPhysical.erase(r.Key);
         const TUsageBaseline* last = nullptr;
@@ -38,6 +42,21 @@ void TUsageAccountant::Account(const std::vector<TUsageReading>& readings, int d
         if (r.CatchUp) FFirst.try_emplace(r.Key, FCurrent[r.Key], day);
         else FNoCatchUp.insert(r.Key);
         FPending.Names[r.Key] = r.Name;
+    }
+    for (auto it = FLastRead.begin(); it != FLastRead.end();) {
+        if (FReadings - it->second < kForgetAfterReadings) {
+            ++it;
+            continue;
+        }
+        const std::string& key = it->first;
+        FCurrent.erase(key);
+        FPhysical.erase(key);
+        FFirst.erase(key);
+        FNoCatchUp.erase(key);
+        const bool booked = std::any_of(FPending.Increments.begin(), FPending.Increments.end(),
+                                        [&key](const auto& i) { return i.first.first == key; });
+        if (!booked) FPending.Names.erase(key);
+        it = FLastRead.erase(it);
     }
     FPending.Baselines.clear();
     for (const auto& [key, baseline] : FCurrent) FPending.Baselines.push_back(baseline);

@@ -9,6 +9,7 @@
 // (same boot id) and the interface still has the same index; otherwise it
 // is not guessed.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -20,6 +21,11 @@ namespace vx {
 
 class TUsageAccountant {
 public:
+    // An interface not read for this many readings is forgotten (a remote
+    // host that lists new names at every scrape cannot grow it without
+    // bound); read again, it starts a new baseline, as a new interface does.
+    static constexpr std::uint64_t kForgetAfterReadings = 60;
+
     // stored: the baselines the last run kept.
     TUsageAccountant(std::string bootId, const std::vector<TUsageBaseline>& stored);
 
@@ -48,6 +54,8 @@ private:
     std::map<std::string, TUsageBaseline> FCurrent;
     std::map<std::string, std::pair<TUsageBaseline, int>> FFirst;  // this run's first reading and its day
     std::set<std::string> FNoCatchUp;  // keys seen whose readings never continue an earlier run
+    std::map<std::string, std::uint64_t> FLastRead;  // the reading a key was last in
+    std::uint64_t FReadings = 0;
     TUsageBatch FPending;
 };
 

@@ -87,10 +87,21 @@ TEST(ExporterReadingTest, KeepsAtMostTheLimitOfInterfaces) {
         page += "node_network_receive_bytes_total{device=\"v" + std::to_string(i) + "\"} 1\n";
         page += "node_network_transmit_bytes_total{device=\"v" + std::to_string(i) + "\"} 2\n";
     }
+    // And names longer than any interface's are left out.
+    page += "node_network_receive_bytes_total{device=\"" + std::string(kMaxDeviceName + 1, 'l') + "\"} 1\n";
     const auto r = read(page, 10);
     EXPECT_EQ(r.Interfaces.size(), 10u);
     EXPECT_TRUE(r.Truncated);
     EXPECT_EQ(r.Interfaces.back().Device, "v9");
+    EXPECT_EQ(r.LeftOut, 41u);
+    std::string longName = "node_network_receive_bytes_total{device=\"" + std::string(kMaxDeviceName + 1, 'l') + "\"} 1\n" +
+                           "node_network_transmit_bytes_total{device=\"" + std::string(kMaxDeviceName + 1, 'l') + "\"} 1\n";
+    const auto one = read(longName + "node_network_receive_bytes_total{device=\"eth0\"} 1\n"
+                                     "node_network_transmit_bytes_total{device=\"eth0\"} 2\n");
+    ASSERT_EQ(one.Interfaces.size(), 1u);
+    EXPECT_EQ(one.Interfaces[0].Device, "eth0");
+    EXPECT_EQ(one.LeftOut, 1u);
+    EXPECT_FALSE(one.Truncated);
 }
 
 }  // namespace

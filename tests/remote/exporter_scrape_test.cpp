@@ -99,7 +99,7 @@ TEST_F(ScrapeTest, EveryAnswerEndsInAReadingOrAClearError) {
              EXPECT_EQ(r.Reading.Interfaces[2].Device, "w\xff\xfe");  // kept as bytes; shown with replacements
          }},
         {"/many", true, "", [](const TScrapeResult& r) {
-             EXPECT_EQ(r.Reading.Interfaces.size(), 4096u);
+             EXPECT_EQ(r.Reading.Interfaces.size(), 256u);  // a host's devices are bounded
              EXPECT_TRUE(r.Reading.Truncated);
          }},
         {"/duplicate", true, "", [](const TScrapeResult& r) {
@@ -259,6 +259,33 @@ TEST_F(ScrapeTest, AHostsInterfacesAsLinks) {
     EXPECT_TRUE(links.empty());
     EXPECT_EQ(none.Counters(all), std::errc::host_unreachable);
     EXPECT_TRUE(all.empty());
+}
+
+// A host that lists new names at every scrape: at most 256 devices a
+// reading, and the link source forgets the longest gone past its limit.
+TEST_F(ScrapeTest, AHostRotatingItsDevicesStaysBounded) {
+    using namespace std::chrono_literals;
+    auto poller = std::make_shared<TRemotePoller>(std::vector<TRemoteHost>{{"new", gBase + "/new-devices", {}, {}, {}}}, 20ms);
+    TRemoteLinkSource source(poller, 0);
+    std::vector<TLink> links;
+    std::uint32_t first = 0;
+    std::uint64_t listed = 0;
+    for (int i = 0; i < 400 && listed < 8; ++i) {
+        std::this_thread::sleep_for(10ms);
+        if (poller->State(0).Scrapes <= listed) continue;
+        listed = poller->State(0).Scrapes;
+        ASSERT_FALSE(source.Links(links));
+        EXPECT_EQ(links.size(), 256u);
+        EXPECT_EQ(poller->State(0).Reading.LeftOut, 300u - 256u);
+        if (!first) first = links.front().Index;
+        EXPECT_LE(source.Remembered(), TRemoteLinkSource::kMaxRemembered);
+    }
+    ASSERT_GE(listed, 4u);
+    TLinkCounters counters;
+    EXPECT_EQ(source.CountersOf(first, counters), std::errc::no_such_device);  // long gone: forgotten
+    ASSERT_FALSE(source.Links(links));
+    EXPECT_FALSE(source.CountersOf(links.back().Index, counters));
+    EXPECT_EQ(counters.Sent, 2u);
 }
 
 // Nothing listens: a clear error at once.

@@ -81,6 +81,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     page = ('node_network_receive_bytes_total{device="eth0"} 1\n'
                             'node_network_transmit_bytes_total{device="eth0"} 2\n') + page
                 self.send_text(page)
+            elif path == "/new-devices":  # 300 devices of new 60-character names at every request
+                requests[0] += 1
+                page = "".join('node_network_receive_bytes_total{device="%s"} 1\n'
+                               'node_network_transmit_bytes_total{device="%s"} 2\n' % (name, name)
+                               for name in ("n%05d-%03d" % (requests[0], i) + "x" * 50 for i in range(300)))
+                self.send_text(page)
             elif path == "/gzip":
                 if "gzip" in self.headers.get("Accept-Encoding", ""):
                     self.send_text(gzip.compress(GOOD.encode()), headers=[("Content-Encoding", "gzip")])

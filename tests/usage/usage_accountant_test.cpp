@@ -133,3 +133,26 @@ TEST(UsageAccountantTest, ThePhysicalInterfacesTrafficIsBookedOnTheUplinkTotal) 
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Interfaces that went (a remote host listing new names at every scrape)
+// are forgotten after a while: what is kept, and written every minute,
+// stays bounded; one that stays is never forgotten.
+TEST(UsageAccountantTest, InterfacesGoneAWhileAreForgotten) {
+    TUsageAccountant accountant("boot", {});
+    for (std::uint64_t i = 0; i < 3 * TUsageAccountant::kForgetAfterReadings; ++i) {
+        accountant.Account({{1, "host:eth0", "eth0", {i * 10, i}, false, false},
+                            {static_cast<std::uint32_t>(i + 2), "host:new" + std::to_string(i), "new", {5, 5}, false, false}},
+                           20261210);
+        EXPECT_LE(accountant.Pending().Baselines.size(), TUsageAccountant::kForgetAfterReadings + 1);
+        EXPECT_LE(accountant.Pending().Names.size(), TUsageAccountant::kForgetAfterReadings + 1);
+        accountant.Committed();
+    }
+    accountant.Account({{1, "host:eth0", "eth0", {1000000, 1000}, false, false}}, 20261210);
+    EXPECT_EQ((accountant.Pending().Increments.at({"host:eth0", 20261210})).Received, 1000000u - 10 * (3 * TUsageAccountant::kForgetAfterReadings - 1));
+}
+
+}  // namespace
+}  // namespace vx
