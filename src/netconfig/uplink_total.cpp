@@ -1,4 +1,5 @@
 #include "netconfig/uplink_total.h"
+#include "netconfig/counter_step.h"
 
 namespace vx {
 
@@ -9,12 +10,14 @@ void TUplinkTotal::Update(const std::vector<TUplinkReading>& physical) {
     for (const TUplinkReading& r : physical) {
         const auto [it, added] = FLast.try_emplace(r.Index, TLast{r.Received, r.Sent, true});
         if (!FStarted) {
-            FReceived += r.Received;
-            FSent += r.Sent;
+            FReceived = SaturatingAdd(FReceived, r.Received);
+            FSent = SaturatingAdd(FSent, r.Sent);
         } else if (!added) {
-            // A counter that went back belongs to a new interface: no difference.
-            if (r.Received >= it->second.received) FReceived += r.Received - it->second.received;
-            if (r.Sent >= it->second.sent) FSent += r.Sent - it->second.sent;
+            // Counters that do not continue belong to a new interface: no difference.
+            if (const auto step = CounterStep(it->second.received, it->second.sent, r.Received, r.Sent, 0)) {
+                FReceived = SaturatingAdd(FReceived, step->Received);
+                FSent = SaturatingAdd(FSent, step->Sent);
+            }
         }
         it->second = {r.Received, r.Sent, true};
     }

@@ -23,8 +23,9 @@ const std::vector<std::string_view>& ExporterMetricNames() {
 }
 
 std::optional<std::uint64_t> CounterValue(double value) {
-    // 2^64 as a double; every double below it converts.
-    if (!std::isfinite(value) || value < 0 || value >= 18446744073709551616.0) return std::nullopt;
+    // Past 2^53 a float no longer names every byte count: no counter a host
+    // really reaches (8 PiB), so it is taken for no counter at all.
+    if (!std::isfinite(value) || value < 0 || value > 9007199254740992.0) return std::nullopt;
     return static_cast<std::uint64_t>(value);  // a fraction (never written for bytes) is dropped
 }
 

@@ -6,10 +6,9 @@
 //     node_network_transmit_bytes_total{device="eth0"} 1.2e+07
 // and its netclass collector node_network_up and node_network_speed_bytes.
 //
-// Counters come as floats: up to 2^53 bytes (8 PiB) they are exact; beyond,
-// they are kept as the nearest integer the float names, so a difference
-// between two of them is off by at most the float's step there (2 bytes at
-// 2^54). A counter that is negative, not finite or beyond 2^64 makes its
+// Counters come as floats: up to 2^53 bytes (8 PiB) they are exact. A
+// counter that is negative, not finite or beyond 2^53 (no host's counter
+// gets there; a float there no longer names every count) makes its
 // interface's reading invalid: the interface is left out and counted.
 
 #include <cstddef>

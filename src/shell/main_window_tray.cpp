@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 
 #include "shell/main_window.h"
+#include "netconfig/counter_step.h"
 #include "shell/taskbar_hint.h"
 #include "watcher/display_helpers.h"
 
@@ -82,10 +83,11 @@ void Twnd_vx_Main::UpdateTrayReadout() {
     double down = 0, up = 0;
     if (FReadoutLast && FReadoutLast->index == index) {
         const double seconds = std::chrono::duration<double>(now.at - FReadoutLast->at).count();
-        // A counter that went back (a re-created interface) shows no rate.
-        if (seconds > 0 && now.received >= FReadoutLast->received && now.sent >= FReadoutLast->sent) {
-            down = static_cast<double>(now.received - FReadoutLast->received) / seconds;
-            up = static_cast<double>(now.sent - FReadoutLast->sent) / seconds;
+        // Counters that do not continue (a re-created interface) show no rate.
+        const auto step = CounterStep(FReadoutLast->received, FReadoutLast->sent, now.received, now.sent, seconds);
+        if (seconds > 0 && step) {
+            down = static_cast<double>(step->Received) / seconds;
+            up = static_cast<double>(step->Sent) / seconds;
         }
     }
     FReadoutLast = now;

@@ -1,4 +1,5 @@
 #include "usage/usage_accountant.h"
+#include "netconfig/counter_step.h"
 
 #include <algorithm>
 
@@ -18,23 +19,27 @@ void TUsageAccountant::book(const std::string& key, int day, const TUsageBytes& 
     FPending.Names[kUplinkUsageKey] = kUplinkName;
 }
 
-void TUsageAccountant::Account(const std::vector<TUsageReading>& readings, int day) {
+void TUsageAccountant::Account(const std::vector<TUsageReading>& readings, int day, double seconds) {
     ++FReadings;
     for (const TUsageReading& r : readings) {
         FLastRead[r.Key] = FReadings;
         if (r.Physical) FPhysical.insert(r.Key);
         else FPhysical.erase(r.Key);
         const TUsageBaseline* last = nullptr;
+        double since = 0;  // unknown for a baseline of an earlier run
         if (const auto it = FCurrent.find(r.Key); it != FCurrent.end()) {
             last = &it->second;
+            since = seconds;
         } else if (const auto kept = FStored.find(r.Key); kept != FStored.end()) {
             // A baseline of an earlier run holds only within the same boot.
             if (r.CatchUp && !FBootId.empty() && kept->second.BootId == FBootId) last = &kept->second;
         }
-        const bool continues = last && last->Index == r.Index && r.Counters.Received >= last->Counters.Received &&
-                               r.Counters.Sent >= last->Counters.Sent;
-        if (continues) {
-            const TUsageBytes delta{r.Counters.Received - last->Counters.Received, r.Counters.Sent - last->Counters.Sent};
+        const auto step = last && last->Index == r.Index
+                              ? CounterStep(last->Counters.Received, last->Counters.Sent, r.Counters.Received,
+                                            r.Counters.Sent, since)
+                              : std::nullopt;
+        if (step) {
+            const TUsageBytes delta{step->Received, step->Sent};
             if (delta.Total() > 0) book(r.Key, day, delta);
         }
         FStored.erase(r.Key);

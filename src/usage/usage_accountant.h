@@ -29,8 +29,9 @@ public:
     // stored: the baselines the last run kept.
     TUsageAccountant(std::string bootId, const std::vector<TUsageBaseline>& stored);
 
-    // Books the differences since the last reading on `day` (yyyymmdd).
-    void Account(const std::vector<TUsageReading>& readings, int day);
+    // Books the differences since the last reading on `day` (yyyymmdd);
+    // `seconds` since the last reading (0: unknown) bounds what a step may be.
+    void Account(const std::vector<TUsageReading>& readings, int day, double seconds = 0);
     // What is not yet written: the increments, the names and baselines of
     // every interface seen.
     const TUsageBatch& Pending() const { return FPending; }

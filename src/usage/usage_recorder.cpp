@@ -35,6 +35,14 @@ TUsageRecorder::~TUsageRecorder() {
 
 int TUsageRecorder::Today() const { return LocalDayOf(FNow()); }
 
+double TUsageRecorder::sinceLastReading() {
+    // The wall clock may be set back: then the time is unknown.
+    const std::time_t now = FNow();
+    const double seconds = FLastReading > 0 && now >= FLastReading ? static_cast<double>(now - FLastReading) : 0;
+    FLastReading = now;
+    return seconds;
+}
+
 void TUsageRecorder::Start(int intervalMs) {
     Record();
     FTimer.start(intervalMs);
@@ -97,10 +105,10 @@ bool TUsageRecorder::ensureOpen() {
 void TUsageRecorder::Record() {
     if (!ensureOpen()) {
         // Counted meanwhile, written once the history can be opened.
-        if (FAccountant && FSource->Read(FReadings)) FAccountant->Account(FReadings, Today());
+        if (FAccountant && FSource->Read(FReadings)) FAccountant->Account(FReadings, Today(), sinceLastReading());
         return;
     }
-    if (FSource->Read(FReadings)) FAccountant->Account(FReadings, Today());
+    if (FSource->Read(FReadings)) FAccountant->Account(FReadings, Today(), sinceLastReading());
     // The applications' totals are read only while the history is open:
     // the counter keeps them, so a later reading books what was missed.
     if (FAppSource) {

@@ -67,6 +67,8 @@ signals:
 
 private:
     bool ensureOpen();
+    // Seconds since the interfaces were last read (0: unknown), and now is the last.
+    double sinceLastReading();
     bool takeLock();
     void checkAllowances();
     // Says `message` unless a problem was already said since the last
@@ -85,6 +87,7 @@ private:
     int FLock = -1;          // the writer's lock file, held while recording
     bool FReported = false;  // a problem was said since the last good write
     bool FAdoptStored = false;  // counting began before the history could be opened
+    std::time_t FLastReading = 0;
 };
 
 // The history's file beside the settings file: "vantrix.ini" gives

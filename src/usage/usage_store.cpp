@@ -81,6 +81,16 @@ private:
 
 namespace {
 
+// Booked bytes as the history keeps them: an integer, never negative (a
+// count past 2^63 stops there).
+std::int64_t storedBytes(std::uint64_t bytes) {
+    return bytes > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(bytes);
+}
+
+}  // namespace
+
+namespace {
+
 // A message in the user's language, its %1, %2... filled from `args`.
 template <typename... Args>
 std::string said(const char* text, const Args&... args) {
@@ -313,16 +323,20 @@ bool TUsageStore::commitDays(const char* table, TIds& cache, const char* daily, 
     }
     const std::string column = idColumn;
     Statement add(*this, (std::string("INSERT INTO ") + daily + "(" + column + ", day, received, sent) VALUES(?1, ?2, ?3, ?4) "
-                          "ON CONFLICT(" + column + ", day) DO UPDATE SET received = received + excluded.received, "
-                          "sent = sent + excluded.sent").c_str());
+                          "ON CONFLICT(" + column + ", day) DO UPDATE SET "
+                          // Integers that stop at the largest: SQLite would turn a sum past it into a float.
+                          "received = CASE WHEN received > 9223372036854775807 - excluded.received "
+                          "THEN 9223372036854775807 ELSE received + excluded.received END, "
+                          "sent = CASE WHEN sent > 9223372036854775807 - excluded.sent "
+                          "THEN 9223372036854775807 ELSE sent + excluded.sent END").c_str());
     for (const auto& [at, bytes] : increments) {
         const auto it = ids.find(at.first);
         const std::int64_t id = it == ids.end() ? 0 : it->second;
         good = good && id != 0 &&
                add.bind(1, id)
                    .bind(2, std::int64_t{at.second})
-                   .bind(3, static_cast<std::int64_t>(bytes.Received))
-                   .bind(4, static_cast<std::int64_t>(bytes.Sent))
+                   .bind(3, storedBytes(bytes.Received))
+                   .bind(4, storedBytes(bytes.Sent))
                    .run();
     }
     return good;

@@ -1,4 +1,5 @@
 #include "watcher/traffic_sampler.h"
+#include "netconfig/counter_step.h"
 
 namespace vx {
 
@@ -68,17 +69,18 @@ TTrafficFigures TTrafficSampler::TimerTimer(const TTrafficGraph& g) {
         return FLast;
     }
     FLastReadTick = reading.ReadTick;
-    std::uint64_t inDelta = 0, outDelta = 0;
-    // No baseline (nothing read, or both counters at 0): this reading is the
-    // baseline. A counter that went backwards was reset: start afresh.
-    if ((DL != 0 || UL != 0) && received >= DL && sent >= UL) {
-        inDelta = received - DL;
-        outDelta = sent - UL;
-    }
-    TDL += inDelta;
-    TUL += outDelta;
     const std::uint32_t readAt = reading.ReadTick.value_or(FClock.TickCount());
     const std::uint32_t elapsedMs = readAt - ET;
+    std::uint64_t inDelta = 0, outDelta = 0;
+    // No baseline (nothing read, or both counters at 0): this reading is the
+    // baseline; so it is where the counters do not continue.
+    if (DL != 0 || UL != 0)
+        if (const auto step = CounterStep(DL, UL, received, sent, elapsedMs / 1000.0)) {
+            inDelta = step->Received;
+            outDelta = step->Sent;
+        }
+    TDL = SaturatingAdd(TDL, inDelta);
+    TUL = SaturatingAdd(TUL, outDelta);
     const double download = TTrafficHistory::RateOf(inDelta, elapsedMs);
     const double upload = TTrafficHistory::RateOf(outDelta, elapsedMs);
     ET = readAt;

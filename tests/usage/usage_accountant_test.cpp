@@ -156,3 +156,23 @@ TEST(UsageAccountantTest, InterfacesGoneAWhileAreForgotten) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// Counters alternating between 1000 and 9.3e18 (a hostile exporter) book
+// nothing: each step either goes back or is more than links carry in a
+// minute.
+TEST(UsageAccountantTest, ImplausibleStepsAreNoTraffic) {
+    TUsageAccountant accountant("boot", {});
+    for (int i = 0; i < 6; ++i) {
+        const std::uint64_t value = i % 2 ? 9300000000000000000u : 1000u + static_cast<std::uint64_t>(i);
+        accountant.Account({{1, "host:eth0", "eth0", {value, value}, false, false}}, 20261210, 60);
+    }
+    const auto& increments = accountant.Pending().Increments;
+    const auto booked = increments.find({"host:eth0", 20261210});
+    EXPECT_TRUE(booked == increments.end() || booked->second.Total() < 10) << booked->second.Received;
+}
+
+}  // namespace
+}  // namespace vx

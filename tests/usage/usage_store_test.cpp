@@ -89,6 +89,28 @@ TEST_F(UsageStoreTest, CountersBeyondTheSignedRangeComeBackWhole) {
     EXPECT_EQ(store.Baselines("boot-1")[0].Counters.Sent, 0x8000000000000001ull);
 }
 
+// Booked days are integers that stop at the largest: never a float, never
+// negative, however large what is added.
+TEST_F(UsageStoreTest, BookedDaysStayWholeAndNeverNegative) {
+    TUsageStore store;
+    ASSERT_TRUE(store.Open(path()));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(store.Commit(batchOf("name:x", "x", 20261210, UINT64_MAX - 1, 1ull << 62)));
+    const TUsageBytes sum = store.Sum(1, 20261210, 20261211);  // the first interface kept
+    EXPECT_EQ(sum.Received, static_cast<std::uint64_t>(INT64_MAX));
+    EXPECT_EQ(sum.Sent, static_cast<std::uint64_t>(INT64_MAX));
+    store.Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT typeof(received), typeof(sent), received >= 0 FROM daily", -1, &q, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "integer");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), "integer");
+    EXPECT_EQ(sqlite3_column_int(q, 2), 1);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
 TEST_F(UsageStoreTest, AllowancesAndNotificationsAreKept) {
     TUsageStore store;
     ASSERT_TRUE(store.Open(path()));

@@ -72,6 +72,18 @@ TEST_F(WatcherPanelTest, FiguresOfASample) {
     EXPECT_NEAR(panel->sp_XYPlot->BottomAxis().Min(), clock->now - 1.0 / 86400, 1.0 / 86400);  // window restarted
 }
 
+// Counters alternating between small and huge values (a hostile exporter)
+// are no traffic: no session total past 2^64, no absurd highest rate.
+TEST_F(WatcherPanelTest, ImplausibleCountersAreNoTraffic) {
+    constexpr std::uint64_t kHuge = 9300000000000000000u;
+    for (const auto& [in, out] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+             {1000, 1000}, {kHuge, kHuge}, {2000, 2000}, {3000, 2500}, {kHuge, kHuge}})
+        tick(in, out);
+    EXPECT_EQ(panel->lTDL->text().toStdString(), FormatSize(1000));
+    EXPECT_EQ(panel->lTUL->text().toStdString(), FormatSize(500));
+    EXPECT_EQ(panel->lDLMax->text().toStdString(), FormatSize(1000));
+}
+
 // The value cells' figures are all of one width (tabular), so a changing
 // value does not jump.
 TEST_F(WatcherPanelTest, ValueCellsHaveFiguresOfOneWidth) {
