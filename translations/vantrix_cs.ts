@@ -975,5 +975,9 @@ Hodnota: %2</translation>
         <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
         <translation>%1 uvádí více síťových zařízení, než Vantrix zobrazuje: zobrazí se prvních %2, zbytek je vynechán.</translation>
     </message>
+    <message>
+        <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
+        <translation>Žádná služba Secret Service (například GNOME Keyring nebo KWallet) nepřevzala hesla vzdálených počítačů: jsou uložena v souboru nastavení, který můžete číst jen vy.</translation>
+    </message>
 </context>
 </TS>

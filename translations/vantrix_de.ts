@@ -975,5 +975,9 @@ Wert: %2</translation>
         <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
         <translation>%1 meldet mehr Netzwerkgeräte, als Vantrix anzeigt: Die ersten %2 werden angezeigt, der Rest wird ausgelassen.</translation>
     </message>
+    <message>
+        <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
+        <translation>Kein Secret Service (etwa GNOME Keyring oder KWallet) hat die Passwörter der entfernten Rechner übernommen: Sie stehen in der Einstellungsdatei, die nur Sie lesen können.</translation>
+    </message>
 </context>
 </TS>

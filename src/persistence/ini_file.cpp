@@ -224,7 +224,9 @@ void TIniFile::store(const TIniDocument& doc) {
         target = resolved;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
+    // The settings may hold credentials: a folder made here is the user's
+    // alone, and so is the file.
+    if (fs::create_directories(folder, ec)) ::chmod(folder.c_str(), 0700);
 
     struct stat folderStat {};
     if (::stat(folder.c_str(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode) ||
@@ -235,11 +237,11 @@ void TIniFile::store(const TIniDocument& doc) {
     if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & kAnyWrite) == 0)) throw EIniFileException(FFileName);
 
     const fs::path temp = folder / ("." + target.filename().string() + tempSuffix());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw EIniFileException(FFileName);
     bool ok = true;
     if (exists) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = ::fchmod(fd, old.st_mode & 07700) == 0;  // the owner's bits; nobody else reads it
         if (ok && ::geteuid() == 0) (void)!::fchown(fd, old.st_uid, old.st_gid);
     }
     ok = ok && writeAll(fd, doc.text()) && ::fsync(fd) == 0;

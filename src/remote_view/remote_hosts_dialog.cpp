@@ -1,5 +1,7 @@
 #include "remote_view/remote_hosts_dialog.h"
 
+#include "remote/remote_host_settings.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -44,7 +46,11 @@ TRemoteHostsDialog::TRemoteHostsDialog(QWidget* parent) : QDialog(parent) {
     auto* ca = new QHBoxLayout;
     ca->addWidget(CaEdit);
     ca->addWidget(BrowseButton);
-    form->addRow(tr("&CA file:"), ca);
+    // A row beside a layout has no buddy of its own: the label is given one,
+    // so that its '&' marks the shortcut instead of showing.
+    auto* caLabel = new QLabel(tr("&CA file:"), this);
+    caLabel->setBuddy(CaEdit);
+    form->addRow(caLabel, ca);
     auto* listButtons = new QHBoxLayout;
     listButtons->addWidget(AddButton);
     listButtons->addWidget(RemoveButton);
@@ -146,6 +152,13 @@ void TRemoteHostsDialog::accept() {
     takeEdits();
     for (std::size_t i = 0; i < FHosts.size(); ++i) {
         TRemoteHost& host = FHosts[i];
+        // A user name and password written into the address go to their
+        // fields: an address or a name never holds them.
+        const TUrlParts url = WithoutCredentials(host.Url);
+        host.Url = url.Url;
+        if (host.UserName.empty()) host.UserName = url.UserName;
+        if (host.Password.empty()) host.Password = url.Password;
+        host.Name = WithoutCredentials(host.Name).Url;
         if (host.Name.empty()) host.Name = host.Url;
         const QString problem = AddressProblem(shown(host.Url));
         if (problem.isEmpty()) continue;

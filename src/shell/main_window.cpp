@@ -15,6 +15,7 @@
 #include "netconfig/kernel_link_source.h"
 #include "netconfig/uplink_link_source.h"
 #include "remote/remote_host_settings.h"
+#include "remote/secret_store.h"
 #include "shell/desktop_session.h"
 #include "shell/startup.h"
 #include "shell/taskbar_hint.h"
@@ -145,7 +146,10 @@ void Twnd_vx_Main::FormAfterRestore() {
     pmSlow->setChecked(chosen == TPeriod::Slow);
     if (!std::exchange(FRemoteLoaded, true)) {
         if (const ILayoutManagerStorageRef& storage = LayoutManager().Storage())
-            FRemoteHosts = ReadRemoteHosts(*storage, *LayoutManager().StoredValues().Cipherer());
+        {
+            TKeychainSecrets secrets;  // asked only for hosts whose passwords it keeps
+            FRemoteHosts = ReadRemoteHosts(*storage, *LayoutManager().StoredValues().Cipherer(), &secrets);
+        }
         startRemoteHosts();
     }
     RefreshData();

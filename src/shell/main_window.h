@@ -213,6 +213,7 @@ private:
     };
     std::vector<TRemoteHost> FRemoteHosts;
     bool FRemoteLoaded = false;  // the stored list was read
+    bool FSaidPasswordsInFile = false;
     std::shared_ptr<TRemotePoller> FRemotePoller;
     std::vector<TRemoteView> FRemoteViews;
     struct TRemoteWatch {

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QPalette>
 #include <algorithm>
+#include <utility>
 
 #include "remote/remote_host_settings.h"
+#include "remote/secret_store.h"
 #include "sysinfo/outside_text.h"
 #include "remote_view/remote_hosts_dialog.h"
 #include "shell/main_window.h"
@@ -45,7 +47,12 @@ void Twnd_vx_Main::storeRemoteHosts() {
     const ILayoutManagerStorageRef& storage = LayoutManager().Storage();
     if (!storage) return;
     try {
-        WriteRemoteHosts(*storage, *LayoutManager().StoredValues().Cipherer(), FRemoteHosts);
+        TKeychainSecrets secrets;
+        if (!WriteRemoteHosts(*storage, *LayoutManager().StoredValues().Cipherer(), FRemoteHosts, &secrets) &&
+            !std::exchange(FSaidPasswordsInFile, true))
+            notify(tr("No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts' passwords: "
+                      "they are kept in the settings file, which only you can read."),
+                   false);
     } catch (const std::exception& e) {
         notify(tr("The remote hosts could not be stored: %1").arg(QString::fromLocal8Bit(e.what())), true);
     }

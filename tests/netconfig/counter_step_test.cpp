@@ -45,7 +45,7 @@ TEST(CounterStepTest, TheUplinkTotalNeverWrapsNorTakesImplausibleSteps) {
     total.Update({{2, 10, 10}});
     total.Update({{2, 20, 20}});
     EXPECT_EQ(total.Received(), UINT64_MAX);  // stays at the largest, never wraps
-    EXPECT_EQ(total.Sent(), 20u);
+    EXPECT_EQ(total.Sent(), 10u);  // a card that comes later adds only what passes after
 }
 
 }  // namespace

@@ -211,5 +211,18 @@ TEST(IniStorageGatheredWritesTest, RefusedAtCloseLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadWholeFile(file), "[Form]\nState=0\n");
 }
 
+// The settings may hold credentials: a new file (and a folder made for it)
+// is the user's alone, and a file others could read becomes so at its
+// next write.
+TEST_F(IniStorageTest, TheFileIsTheUsersAlone) {
+    ASSERT_FALSE(fs::exists(fs::path(file).parent_path()));
+    storage.WriteInteger("S", "k", 1);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(fs::path(file).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    storage.WriteInteger("S", "k", 2);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "persistence/ini_storage.h"
@@ -46,6 +48,81 @@ TEST_F(RemoteHostSettingsTest, HostsComeBackAsWritten) {
     EXPECT_EQ(text.find("secret-value"), std::string::npos);
     EXPECT_EQ(text.find("p\xC3\xA4sswort"), std::string::npos);
     EXPECT_NE(text.find("[RemoteHosts\\2]"), std::string::npos);
+}
+
+// A secret store of the test's own: what it holds, and whether it takes more.
+class TMemorySecrets : public ISecretStore {
+public:
+    std::map<std::string, std::string> Held;
+    bool Takes = true;
+    std::optional<std::string> Read(const std::string& key) override {
+        const auto it = Held.find(key);
+        return it == Held.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool Write(const std::string& key, const std::string& secret) override {
+        if (Takes) Held[key] = secret;
+        return Takes;
+    }
+    void Remove(const std::string& key) override { Held.erase(key); }
+};
+
+// Where a Secret Service takes them, passwords are there and nowhere in the
+// file; where none does, the file keeps them (scrambled) and the caller is
+// told. A host that goes takes its password out of the store.
+TEST_F(RemoteHostSettingsTest, PasswordsGoToTheSecretStoreWhereOneTakesThem) {
+    TMemorySecrets secrets;
+    const std::vector<TRemoteHost> hosts{{"NAS", "http://nas/", "dave", "s3cret-pw", ""}, {"Open", "http://o/", "", "", ""}};
+    EXPECT_TRUE(WriteRemoteHosts(storage, cipherer, hosts, &secrets));
+    EXPECT_EQ(secrets.Held.size(), 1u);
+    EXPECT_TRUE(storage.ReadString("RemoteHosts\\1", "Password", "").empty());
+    EXPECT_EQ(storage.ReadString("RemoteHosts\\1", "PasswordKept", ""), "secret-service");
+    auto back = ReadRemoteHosts(storage, cipherer, &secrets);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].Password, "s3cret-pw");
+
+    WriteRemoteHosts(storage, cipherer, {hosts[1]}, &secrets);  // NAS goes
+    EXPECT_TRUE(secrets.Held.empty());
+
+    secrets.Takes = false;  // no Secret Service runs
+    EXPECT_FALSE(WriteRemoteHosts(storage, cipherer, hosts, &secrets));
+    EXPECT_FALSE(storage.ReadString("RemoteHosts\\1", "Password", "").empty());
+    EXPECT_EQ(fileText().find("s3cret-pw"), std::string::npos);
+    back = ReadRemoteHosts(storage, cipherer, &secrets);
+    EXPECT_EQ(back[0].Password, "s3cret-pw");
+}
+
+// A user name and password written into the address are taken out of it:
+// never stored or shown in an address or a name.
+TEST_F(RemoteHostSettingsTest, CredentialsInAnAddressAreTakenOut) {
+    struct Case {
+        std::string url, clean, user, password;
+    } cases[] = {
+        {"http://dave:urlsecret@nas.lan:9100/metrics", "http://nas.lan:9100/metrics", "dave", "urlsecret"},
+        {"https://dave@nas/metrics", "https://nas/metrics", "dave", ""},
+        {"http://d%40ve:p%3Aw%2F@h/m?x=a@b", "http://h/m?x=a@b", "d@ve", "p:w/"},
+        {"http://nas/metrics?user=a@b", "http://nas/metrics?user=a@b", "", ""},
+        {"http://nas/", "http://nas/", "", ""},
+        {"nas.lan:9100", "nas.lan:9100", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const TUrlParts parts = WithoutCredentials(c.url);
+        EXPECT_EQ(parts.Url, c.clean);
+        EXPECT_EQ(parts.UserName, c.user);
+        EXPECT_EQ(parts.Password, c.password);
+    }
+    // An earlier run kept such an address, and as the name too.
+    storage.WriteInteger("RemoteHosts", "Count", 1);
+    storage.WriteString("RemoteHosts\\1", "URL", "http://dave:urlsecret@nas.lan:9100/metrics");
+    storage.WriteString("RemoteHosts\\1", "Name", "http://dave:urlsecret@nas.lan:9100/metrics");
+    const auto back = ReadRemoteHosts(storage, cipherer);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].Url, "http://nas.lan:9100/metrics");
+    EXPECT_EQ(back[0].Name, "http://nas.lan:9100/metrics");
+    EXPECT_EQ(back[0].UserName, "dave");
+    EXPECT_EQ(back[0].Password, "urlsecret");
+    WriteRemoteHosts(storage, cipherer, back);
+    EXPECT_EQ(fileText().find("urlsecret"), std::string::npos);
 }
 
 // The watched devices come back; a name with a blank cannot be kept apart

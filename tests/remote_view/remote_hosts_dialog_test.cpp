@@ -46,6 +46,31 @@ TEST_F(RemoteHostsDialogTest, EditsAreKeptPerHost) {
     EXPECT_EQ(hosts[1].CaFile, "/etc/ca.pem");
 }
 
+// A user name and password typed into the address go to their own fields:
+// neither the address nor the name (which defaults to it) holds them.
+TEST_F(RemoteHostsDialogTest, CredentialsInTheAddressGoToTheirFields) {
+    QTest::mouseClick(dialog.AddButton, Qt::LeftButton);
+    dialog.NameEdit->clear();
+    typeInto(dialog.UrlEdit, QStringLiteral("http://dave:urlsecret@nas.lan:9100/metrics"));
+    dialog.accept();
+    ASSERT_EQ(dialog.Hosts().size(), 3u);
+    const TRemoteHost& added = dialog.Hosts()[2];
+    EXPECT_EQ(added.Url, "http://nas.lan:9100/metrics");
+    EXPECT_EQ(added.Name, "http://nas.lan:9100/metrics");
+    EXPECT_EQ(added.UserName, "dave");
+    EXPECT_EQ(added.Password, "urlsecret");
+}
+
+// Every field's label marks its shortcut, the CA file's too (a row beside a
+// layout): no label shows an ampersand.
+TEST_F(RemoteHostsDialogTest, LabelsShowNoAmpersand) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&'))) continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_NE(label->buddy(), nullptr);
+    }
+}
+
 TEST_F(RemoteHostsDialogTest, AddAndRemove) {
     QTest::mouseClick(dialog.AddButton, Qt::LeftButton);
     EXPECT_EQ(dialog.List->count(), 3);
