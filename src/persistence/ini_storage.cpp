@@ -1,5 +1,7 @@
 #include "persistence/ini_storage.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "persistence/ini_text.h"
@@ -46,7 +48,8 @@ void TLayoutManagerINIStorage::openAccessor(bool readOnly) {
     const fs::path folder = fs::path(FFileName).parent_path();
     if (!readOnly && !folder.empty()) {
         std::error_code ec;  // a folder that cannot be made shows as a failed write
-        fs::create_directories(folder, ec);
+        // The settings may hold credentials: a folder made here is the user's alone.
+        if (fs::create_directories(folder, ec)) ::chmod(folder.c_str(), 0700);
     }
     FStorage = std::make_unique<TIniFile>(FFileName);
 }
