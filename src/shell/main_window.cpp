@@ -140,10 +140,12 @@ void Twnd_vx_Main::FormAfterRestore() {
     const QVariant period = LayoutManager().GetValueByName(QStringLiteral("Period"));
     pmTransfer->setChecked(units.toLongLong() == 0);
     pmSpeed->setChecked(units.toLongLong() == 1);
-    const TPeriod chosen = PeriodFromStored(period.toLongLong());
-    pmFast->setChecked(chosen == TPeriod::Fast);
-    pmNormal->setChecked(chosen == TPeriod::Normal);
-    pmSlow->setChecked(chosen == TPeriod::Slow);
+    // A stored number of no period checks none (the watchers sample at the
+    // normal one), as a stored number of no units does.
+    const long long storedPeriod = period.toLongLong();
+    pmFast->setChecked(storedPeriod == static_cast<long long>(TPeriod::Fast));
+    pmNormal->setChecked(storedPeriod == static_cast<long long>(TPeriod::Normal));
+    pmSlow->setChecked(storedPeriod == static_cast<long long>(TPeriod::Slow));
     if (!std::exchange(FRemoteLoaded, true)) {
         if (const ILayoutManagerStorageRef& storage = LayoutManager().Storage())
         {

@@ -390,6 +390,19 @@ TEST_F(MainWindowTest, WatchersOpenOnTopAndCloseWithTheirInterface) {
     EXPECT_EQ(w->Watchers().size(), 1u);
 }
 
+// Stored numbers of no units and no period check no item of theirs; the
+// watchers then sample at the normal period, in bytes.
+TEST_F(MainWindowTest, StoredValuesOutOfRangeCheckNothing) {
+    test::WriteWholeFile(file, "[Settings]\nUnits=7\nPeriod=9\neth0=1\n");
+    auto w = shown();
+    for (QAction* item : {w->pmTransfer, w->pmSpeed, w->pmFast, w->pmNormal, w->pmSlow}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        EXPECT_FALSE(item->isChecked());
+    }
+    ASSERT_EQ(w->Watchers().size(), 1u);
+    EXPECT_EQ(w->Watchers()[0]->Timer.Period(), 1000);
+}
+
 TEST_F(MainWindowTest, WatchedInterfacesReopenAtTheNextStart) {
     test::WriteWholeFile(file, "[Settings]\nUnits=1\nPeriod=2\neth0=1\ntun0=1\n");
     auto w = shown();
