@@ -27,8 +27,9 @@
 
 namespace vx {
 
-Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent)
-    : TLMForm(parent), FLinks(source ? std::move(source) : std::make_shared<TKernelLinkSource>()) {
+Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent, std::shared_ptr<IClock> clock)
+    : TLMForm(parent), FLinks(source ? std::move(source) : std::make_shared<TKernelLinkSource>()),
+      FClock(clock ? std::move(clock) : std::make_shared<TSystemClock>()) {
     // Before the child widgets exist: a style change makes every existing
     // widget polish itself again.
     InstallToolTipTiming();
@@ -64,6 +65,7 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent)
     FNoWatcherHint->setWordWrap(true);
     FNoWatcherHint->setAttribute(Qt::WA_TransparentForMouseEvents);  // the area still moves the window
     ScrollBox->viewport()->installEventFilter(this);
+    Tree->installEventFilter(this);  // the hint says what to do with the list shown or hidden
     layout->addWidget(Tree);
     layout->addWidget(ScrollBox, 1);
     setCentralWidget(client);
@@ -393,10 +395,18 @@ void Twnd_vx_Main::ApplyCaption(bool toggled) {
 
 const char* const Twnd_vx_Main::kNoWatcherHint = QT_TRANSLATE_NOOP(
     "vx::Twnd_vx_Main", "No interface is being watched. Press Ctrl+I to show the interfaces, then check one to watch it.");
+const char* const Twnd_vx_Main::kNoWatcherHintListShown =
+    QT_TRANSLATE_NOOP("vx::Twnd_vx_Main", "No interface is being watched. Check one in the list to watch it.");
 
-void Twnd_vx_Main::updateNoWatcherHint() { FNoWatcherHint->setVisible(FWatchers.empty()); }
+void Twnd_vx_Main::updateNoWatcherHint() {
+    const QString text = tr(Tree->isHidden() ? kNoWatcherHint : kNoWatcherHintListShown);
+    if (FNoWatcherHint->text() != text) FNoWatcherHint->setText(text);
+    FNoWatcherHint->setVisible(FWatchers.empty());
+}
 
 bool Twnd_vx_Main::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Tree && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        updateNoWatcherHint();
     if (watched == FWatcherArea && event->type() == QEvent::Resize)
         FNoWatcherHint->setGeometry(FWatcherArea->rect().adjusted(24, 0, -24, 0));
     // Dragging the watcher area moves the window. The move starts only once

@@ -17,6 +17,7 @@
 #include "netconfig/network_change_notifier.h"
 #include "netconfig/network_configuration.h"
 #include "persistence/lm_form.h"
+#include "sysinfo/clock.h"
 #include "remote/remote_link_source.h"
 #include "shell/interface_tree.h"
 #include "usage/usage_recorder.h"
@@ -42,7 +43,9 @@ public:
     static constexpr int kTrafficIntervalMs = 1000;
 
     // helper: the network layer; nullptr is the system's.
-    explicit Twnd_vx_Main(std::shared_ptr<ILinkSource> source = nullptr, QWidget* parent = nullptr);
+    // clock: what the tray readout's rates are timed by (the system's when null).
+    explicit Twnd_vx_Main(std::shared_ptr<ILinkSource> source = nullptr, QWidget* parent = nullptr,
+                          std::shared_ptr<IClock> clock = nullptr);
     ~Twnd_vx_Main() override;
 
     void RefreshData();
@@ -58,6 +61,7 @@ public:
     QMenu* MonitorMenu;
     QMenu* PopupMenu1;
     static const char* const kNoWatcherHint;
+    static const char* const kNoWatcherHintListShown;
     QAction *acExit, *acAbout, *acOnTop, *acIntfView, *acCaption, *acHide, *acOOI, *acRefresh, *acPersistent;
     QAction* acAutostart;  // "Start with the desktop": the XDG autostart entry
     QAction* acUsage;      // "Usage...": the usage history window
@@ -196,9 +200,10 @@ private:
     struct TReadoutCounters {
         std::uint32_t index = 0;
         std::uint64_t received = 0, sent = 0;
-        std::chrono::steady_clock::time_point at;
+        std::uint32_t tick = 0;  // FClock's milliseconds
     };
     std::optional<TReadoutCounters> FReadoutLast;
+    std::shared_ptr<IClock> FClock;
     QIcon FPlainIcon;  // the program's picture, shown while the readout is off
 
     struct TRemoteView {

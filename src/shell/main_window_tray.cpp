@@ -78,11 +78,11 @@ void Twnd_vx_Main::UpdateTrayReadout() {
         return;
     }
     const std::uint32_t index = FNCC->Adapter(static_cast<std::uint16_t>(at)).IntfIdx;
-    TReadoutCounters now{index, 0, 0, std::chrono::steady_clock::now()};
+    TReadoutCounters now{index, 0, 0, FClock->TickCount()};
     FNCC->GetTraffic(index, now.received, now.sent);
     double down = 0, up = 0;
     if (FReadoutLast && FReadoutLast->index == index) {
-        const double seconds = std::chrono::duration<double>(now.at - FReadoutLast->at).count();
+        const double seconds = static_cast<std::uint32_t>(now.tick - FReadoutLast->tick) / 1000.0;  // wraps as ticks do
         // Counters that do not continue (a re-created interface) show no rate.
         const auto step = CounterStep(FReadoutLast->received, FReadoutLast->sent, now.received, now.sent, seconds);
         if (seconds > 0 && step) {

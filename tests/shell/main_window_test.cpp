@@ -32,6 +32,7 @@
 #include "shell/startup.h"
 #include "shell/translations.h"
 #include "support/fake_link_source.h"
+#include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "usage_view/usage_window.h"
 #include "watcher/watcher_panel.h"
@@ -166,7 +167,9 @@ TEST_F(MainWindowTest, TheUplinkTotalAndHidingVirtualInterfaces) {
 // The tray readout: off at first; an interface chosen in its menu is kept in
 // the settings file and its rates become the icon's two lines.
 TEST_F(MainWindowTest, TheTrayReadoutIsChosenAndKept) {
-    auto w = shown();
+    auto clock = std::make_shared<test::TManualClock>();
+    auto w = std::make_unique<Twnd_vx_Main>(fake, nullptr, clock);
+    w->show();
     EXPECT_TRUE(w->TrayReadoutInterface().isEmpty());
     EXPECT_TRUE(w->LastTrayReadout().Download.empty());
     emit w->TrayReadoutMenu->aboutToShow();
@@ -180,16 +183,15 @@ TEST_F(MainWindowTest, TheTrayReadoutIsChosenAndKept) {
     EXPECT_NE(test::ReadWholeFile(file).find("TrayReadout=eth0"), std::string::npos);
     EXPECT_EQ(w->LastTrayReadout().Download, "0B");  // no rate before a second reading
     fake->AddTraffic(2, 50 * 1048576, 0);
-    QTest::qWait(20);
+    clock->advanceMs(2000);
     w->UpdateTrayReadout();
-    // 50 MB in the few milliseconds since the first reading.
-    EXPECT_NE(std::string("MG").find(w->LastTrayReadout().Download.back()), std::string::npos)
-        << w->LastTrayReadout().Download;
+    EXPECT_EQ(w->LastTrayReadout().Download, "25M");  // 50 MB in two seconds
     EXPECT_EQ(w->LastTrayReadout().Upload, "0B");
     w->pmSpeed->trigger();  // bits then
     fake->AddTraffic(2, 1000, 0);
+    clock->advanceMs(1000);
     w->UpdateTrayReadout();
-    EXPECT_NE(w->LastTrayReadout().Download.find_first_of("bkMG"), std::string::npos);
+    EXPECT_EQ(w->LastTrayReadout().Download, "8.0k");  // 8,000 bits in a second
     emit w->TrayReadoutMenu->aboutToShow();
     w->TrayReadoutMenu->actions().at(0)->trigger();  // off
     EXPECT_TRUE(w->LastTrayReadout().Download.empty());
@@ -628,6 +630,11 @@ TEST_F(MainWindowTest, AHintWhileNothingIsWatched) {
     EXPECT_FALSE(hint->isVisible());
     w->Tree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(hint->isVisible());
+    // With the list shown, the hint no longer asks for Ctrl+I, and does again once it is hidden.
+    w->acIntfView->trigger();
+    EXPECT_EQ(hint->text(), Twnd_vx_Main::kNoWatcherHintListShown);
+    w->acIntfView->trigger();
+    EXPECT_EQ(hint->text(), Twnd_vx_Main::kNoWatcherHint);
 }
 
 // Tooltips come at once and stay 100 seconds.
