@@ -35,10 +35,13 @@ TAppNetServer::TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTraf
 
 void TAppNetServer::refresh() {
     for (const std::uint64_t gone : FBook.Take(FCounter.Read())) FCounter.Forget(gone);
-    if (const auto sockets = FCounter.ReadLinks())
-        FUnattributed = UnattributedTraffic(FLinksAtStart, ReadHostLinks(FSysClassNet), *sockets);
-    else
+    if (const auto sockets = FCounter.ReadLinks()) {
+        const TTrafficTotals now = UnattributedTraffic(FLinksAtStart, ReadHostLinks(FSysClassNet), *sockets);
+        if (!FUnattributed) FUnattributed = now;
+        KeepRising(*FUnattributed, now);
+    } else {
         FUnattributed.reset();
+    }
     FLastRefresh = TClock::now();
 }
 

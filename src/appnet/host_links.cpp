@@ -1,5 +1,7 @@
 #include "appnet/host_links.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -60,6 +62,13 @@ TTrafficTotals UnattributedTraffic(const std::vector<THostLink>& start, const st
         out.SentBytes += less(tx, socketTx);
     }
     return out;
+}
+
+void KeepRising(TTrafficTotals& shown, const TTrafficTotals& now) {
+    shown.ReceivedBytes = std::max(shown.ReceivedBytes, now.ReceivedBytes);
+    shown.SentBytes = std::max(shown.SentBytes, now.SentBytes);
+    shown.ReceivedPackets = std::max(shown.ReceivedPackets, now.ReceivedPackets);
+    shown.SentPackets = std::max(shown.SentPackets, now.SentPackets);
 }
 
 }  // namespace vx

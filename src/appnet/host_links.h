@@ -32,4 +32,9 @@ std::vector<THostLink> ReadHostLinks(const std::string& sysClassNet = "/sys/clas
 TTrafficTotals UnattributedTraffic(const std::vector<THostLink>& start, const std::vector<THostLink>& now,
                                    const std::vector<TSocketLinkTraffic>& sockets);
 
+// A total as shown: it never goes back. The interfaces' and the sockets'
+// counters are read at slightly different moments, so the difference of
+// the two wavers; what was shown stays until the readings pass it.
+void KeepRising(TTrafficTotals& shown, const TTrafficTotals& now);
+
 }  // namespace vx

@@ -80,5 +80,18 @@ TEST(HostLinksTest, InterfacesAreReadFromSysfs) {
     EXPECT_TRUE(ReadHostLinks((dir.path() / "missing").string()).empty());
 }
 
+// The row without a program never goes back while the two kinds of
+// counters are read a moment apart (210, 1,624, 210 bytes seen in a
+// transfer): it shows the most seen until the readings pass it.
+TEST(HostLinksTest, TheTotalWithoutAProgramNeverGoesBack) {
+    const std::uint64_t readings[] = {210, 1624, 210, 1500, 2000};
+    const std::uint64_t shown[] = {210, 1624, 1624, 1624, 2000};
+    TTrafficTotals total{};
+    for (std::size_t i = 0; i < std::size(readings); ++i) {
+        KeepRising(total, {0, readings[i], 0, i});
+        EXPECT_EQ(total.SentBytes, shown[i]) << i;
+    }
+}
+
 }  // namespace
 }  // namespace vx
