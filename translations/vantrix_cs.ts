@@ -139,10 +139,6 @@
         <translation>Odesláno</translation>
     </message>
     <message>
-        <source>Traffic per application needs Vantrix&apos;s counter service, which is not installed here: install Vantrix from its package, which sets it up.</source>
-        <translation>Provoz podle aplikací potřebuje počítací službu Vantrixu, která zde není nainstalována: nainstalujte Vantrix z jeho balíčku, který ji nastaví.</translation>
-    </message>
-    <message>
         <source>The counter service does not answer: start it with &quot;systemctl start vantrix-appnet.socket&quot; (as root).</source>
         <translation>Počítací služba neodpovídá: spusťte ji příkazem „systemctl start vantrix-appnet.socket“ (jako root).</translation>
     </message>
@@ -181,6 +177,10 @@
     <message>
         <source>Could not be attributed (the counter was full)</source>
         <translation>Nelze přiřadit (čítač byl plný)</translation>
+    </message>
+    <message>
+        <source>Traffic per application needs Vantrix&apos;s counter service, which is not installed here: install Vantrix from its package, which sets it up, or start vantrix-appnet from a build as root (see vantrix-appnet --help).</source>
+        <translation>Provoz podle aplikací potřebuje čítací službu Vantrixu, která zde není nainstalována: nainstalujte Vantrix z jeho balíčku, který ji nastaví, nebo spusťte vantrix-appnet ze sestavení jako root (viz vantrix-appnet --help).</translation>
     </message>
 </context>
 <context>
@@ -978,6 +978,10 @@ Hodnota: %2</translation>
     <message>
         <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
         <translation>Žádná služba Secret Service (například GNOME Keyring nebo KWallet) nepřevzala hesla vzdálených počítačů: jsou uložena v souboru nastavení, který můžete číst jen vy.</translation>
+    </message>
+    <message>
+        <source>No interface is being watched. Check one in the list to watch it.</source>
+        <translation>Žádné rozhraní není sledováno. Zaškrtněte některé v seznamu, abyste ho sledovali.</translation>
     </message>
 </context>
 </TS>

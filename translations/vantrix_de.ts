@@ -139,10 +139,6 @@
         <translation>Gesendet gesamt</translation>
     </message>
     <message>
-        <source>Traffic per application needs Vantrix&apos;s counter service, which is not installed here: install Vantrix from its package, which sets it up.</source>
-        <translation>Der Datenverkehr je Anwendung braucht den Zähldienst von Vantrix, der hier nicht installiert ist: Installieren Sie Vantrix aus seinem Paket, das ihn einrichtet.</translation>
-    </message>
-    <message>
         <source>The counter service does not answer: start it with &quot;systemctl start vantrix-appnet.socket&quot; (as root).</source>
         <translation>Der Zähldienst antwortet nicht: Starten Sie ihn mit „systemctl start vantrix-appnet.socket“ (als root).</translation>
     </message>
@@ -181,6 +177,10 @@
     <message>
         <source>Could not be attributed (the counter was full)</source>
         <translation>Nicht zuzuordnen (der Zähler war voll)</translation>
+    </message>
+    <message>
+        <source>Traffic per application needs Vantrix&apos;s counter service, which is not installed here: install Vantrix from its package, which sets it up, or start vantrix-appnet from a build as root (see vantrix-appnet --help).</source>
+        <translation>Der Datenverkehr je Anwendung braucht den Zähldienst von Vantrix, der hier nicht installiert ist: Installieren Sie Vantrix aus seinem Paket, das ihn einrichtet, oder starten Sie vantrix-appnet aus einem Build als root (siehe vantrix-appnet --help).</translation>
     </message>
 </context>
 <context>
@@ -978,6 +978,10 @@ Wert: %2</translation>
     <message>
         <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
         <translation>Kein Secret Service (etwa GNOME Keyring oder KWallet) hat die Passwörter der entfernten Rechner übernommen: Sie stehen in der Einstellungsdatei, die nur Sie lesen können.</translation>
+    </message>
+    <message>
+        <source>No interface is being watched. Check one in the list to watch it.</source>
+        <translation>Keine Schnittstelle wird beobachtet. Haken Sie eine in der Liste an, um sie zu beobachten.</translation>
     </message>
 </context>
 </TS>

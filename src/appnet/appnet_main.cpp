@@ -1,7 +1,8 @@
 // vantrix-appnet: counts every application's network traffic in the kernel
 // and tells each user what is theirs. Started by systemd on the first
 // connection to /run/vantrix-appnet.sock (socket activation), or by hand as
-// root, when it makes that socket itself. It takes no arguments; it ends
+// root, when it makes that socket itself. It takes no arguments but
+// --help and --version; it ends
 // after some minutes without a client, and everything it attached goes
 // with it. One runs at a time.
 #include <fcntl.h>
@@ -60,9 +61,27 @@ int ownSocket() {
 
 }  // namespace
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
+    // Two words that only say something; no argument names a file or program.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("vantrix-appnet %s\n", VX_VERSION_TEXT);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf(
+            "Usage: vantrix-appnet [--help | --version]\n"
+            "Counts each application's network traffic for Vantrix and answers every user\n"
+            "on %s with what is theirs.\n\n"
+            "Installed from Vantrix's package, systemd starts it when a client connects\n"
+            "(vantrix-appnet.socket). From a build, start it as root:\n"
+            "    sudo ./build/src/appnet/vantrix-appnet\n"
+            "It then makes its socket itself and ends after %d idle minutes or on Ctrl+C.\n"
+            "See vantrix-appnet(8).\n",
+            vx::kAppNetSocket, kIdleMinutes);
+        return 0;
+    }
     if (argc > 1) {
-        std::fprintf(stderr, "vantrix-appnet takes no arguments\n");
+        std::fprintf(stderr, "vantrix-appnet: takes no arguments but --help and --version (see vantrix-appnet --help)\n");
         return 2;
     }
     const char* given = std::getenv("RUNTIME_DIRECTORY");

@@ -96,7 +96,8 @@ void TApplicationsWindow::showProblem(const TAppNetReply& reply) {
     switch (reply.Problem) {
         case TAppNetProblem::NotInstalled:
             text = tr("Traffic per application needs Vantrix's counter service, which is not installed here: "
-                      "install Vantrix from its package, which sets it up.");
+                      "install Vantrix from its package, which sets it up, or start vantrix-appnet from a build "
+                      "as root (see vantrix-appnet --help).");
             break;
         case TAppNetProblem::NotRunning:
             text = tr("The counter service does not answer: start it with "

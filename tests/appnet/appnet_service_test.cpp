@@ -505,7 +505,7 @@ TEST_F(AppNetServiceTest, ARestartIsSaidAndOneRunsAtATime) {
     EXPECT_EQ(alpha->Totals.SentPackets, 1u);  // nothing of the killed one's programs counts on
 }
 
-TEST_F(AppNetServiceTest, ItEndsWhenIdleAndTakesNoArguments) {
+TEST_F(AppNetServiceTest, ItEndsWhenIdleAndTakesNoArgumentButHelpAndVersion) {
     stop();
     start("1");
     const auto began = std::chrono::steady_clock::now();
@@ -515,13 +515,33 @@ TEST_F(AppNetServiceTest, ItEndsWhenIdleAndTakesNoArguments) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     FService = -1;
 
-    const pid_t withArgument = ::fork();
-    if (withArgument == 0) {
-        ::execl(VX_APPNET_PROGRAM, "vantrix-appnet", "/etc/shadow", static_cast<char*>(nullptr));
-        ::_exit(127);
+    // --help and --version say something and end; any other argument is refused.
+    struct Case {
+        const char* argument;
+        int status;
+        const char* says;
+    } cases[] = {{"/etc/shadow", 2, "--help"}, {"--help", 0, "sudo ./build/src/appnet/vantrix-appnet"},
+                 {"--version", 0, "vantrix-appnet "}, {"--help=/etc/shadow", 2, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t withArgument = ::fork();
+        if (withArgument == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::execl(VX_APPNET_PROGRAM, "vantrix-appnet", c.argument, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string said;
+        char buffer[1024];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        ::waitpid(withArgument, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }
-    ::waitpid(withArgument, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
 }
 
 }  // namespace

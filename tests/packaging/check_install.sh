@@ -24,7 +24,9 @@ validate)
   desktop-file-validate "$work"/prefix/share/applications/*.desktop
   appstreamcli validate --no-net --explain "$work"/prefix/share/metainfo/*.metainfo.xml
   # The man page renders without warnings.
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/vantrix.1.gz" 2>&1 >/dev/null | tee "$work/man.err"
+  for page in man1/vantrix.1.gz man8/vantrix-appnet.8.gz; do
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/$page" 2>&1 >/dev/null
+  done | tee "$work/man.err"
   [ ! -s "$work/man.err" ]
   ;;
 icons)
