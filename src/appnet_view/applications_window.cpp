@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,11 +42,15 @@ TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask)
     List->setAccessibleName(tr("Applications"));
     List->setColumnCount(colCount);
     List->setHeaderLabels({tr("Application"), tr("Download"), tr("Upload"), tr("Received"), tr("Sent")});
+    // A figure column is as wide as its header or its widest figure, in
+    // every language, and no wider; the name takes the rest.
+    const QFontMetrics figures(List->font());
+    const int figureWidth = figures.horizontalAdvance(QStringLiteral("8888.88 MB/s")) + 16;
     for (int c = colDownload; c < colCount; ++c) {
         List->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        // Wide enough for its header and figures in every language; the
-        // name takes the rest.
-        List->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        List->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+        List->header()->resizeSection(
+            c, std::max(figureWidth, List->header()->fontMetrics().horizontalAdvance(List->headerItem()->text(c)) + 24));
     }
     List->header()->setSectionResizeMode(colName, QHeaderView::Stretch);
     List->header()->setStretchLastSection(false);
@@ -128,7 +133,7 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
     if (row.Kind == TRowKind::Application) {
         const TDesktopEntry entry = DesktopEntryOf(row.Id, FDataDirs);
         entryName = entry.Name;
-        item->setIcon(colName, TrafficRowIcon(entry.Icon));
+        item->setIcon(colName, TrafficRowIcon(entry.Icon, FDataDirs));
         item->setToolTip(colName, PlainToolTip(VisibleText(row.Id)));
     }
     const QString name = TrafficRowName(row.Kind, row.Id, entryName);
@@ -167,8 +172,9 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
             if (item->text(column) != shown) item->setText(column, shown);
             item->setData(column, kSortRole, value);
         };
-        set(colDownload, FormatSize(down), down);  // per second, as the watchers show rates
-        set(colUpload, FormatSize(up), up);
+        // Rates read as rates beside the totals ("2.03 MB/s" next to "9.58 GB").
+        set(colDownload, FormatSize(down) + "/s", down);
+        set(colUpload, FormatSize(up) + "/s", up);
         set(colReceived, FormatSize(static_cast<double>(row.Totals.ReceivedBytes)), static_cast<double>(row.Totals.ReceivedBytes));
         set(colSent, FormatSize(static_cast<double>(row.Totals.SentBytes)), static_cast<double>(row.Totals.SentBytes));
         // The processes behind the application, where this user may see them.
@@ -191,6 +197,23 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
     }
     FLast = std::move(current);
     List->setSortingEnabled(true);
+    if (!FWidened) widenForNames();
+}
+
+void TApplicationsWindow::widenForNames() {
+    // Once, at the first answer: wide enough that the names are not cut,
+    // as far as the screen allows.
+    FWidened = true;
+    int longest = 0;
+    for (int i = 0; i < List->topLevelItemCount(); ++i)
+        longest = std::max(longest, List->fontMetrics().horizontalAdvance(List->topLevelItem(i)->text(colName)));
+    const int name = longest + List->iconSize().width() + List->indentation() + 32;
+    int figures = 0;
+    for (int c = colDownload; c < colCount; ++c) figures += List->header()->sectionSize(c);
+    const int wanted = width() - List->viewport()->width() + name + figures;
+    const QScreen* shown = screen();
+    const int most = shown ? shown->availableGeometry().width() * 9 / 10 : wanted;
+    if (wanted > width()) resize(std::min(wanted, most), height());
 }
 
 }  // namespace vx

@@ -60,6 +60,7 @@ private:
     void showAnswer(const TAppNetAnswer& answer);
     void showProblem(const TAppNetReply& reply);
     QTreeWidgetItem* rowFor(const TTrafficRow& row);
+    void widenForNames();
 
     QTimer FTimer;
     std::string FInstance;
@@ -68,6 +69,7 @@ private:
     std::map<std::pair<TRowKind, std::string>, QTreeWidgetItem*> FRows;
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;
+    bool FWidened = false;
     TAppNetAsker FAsker;  // last: it ends first, before what its answers reach
 };
 

@@ -2,6 +2,7 @@
 #include "sysinfo/outside_text.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace vx {
@@ -25,10 +26,26 @@ QString TrafficRowName(TRowKind kind, const std::string& id, const std::string& 
     return shown;
 }
 
-QIcon TrafficRowIcon(const std::string& iconName) {
+QIcon TrafficRowIcon(const std::string& iconName, const std::vector<std::string>& dataDirs) {
     if (iconName.empty()) return {};
     const QString icon = QString::fromStdString(iconName);
-    return icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon);
+    if (icon.startsWith(QLatin1Char('/'))) return QIcon(icon);
+    if (icon.contains(QLatin1Char('/'))) return {};  // a name, or a whole path; nothing between
+    if (QIcon themed = QIcon::fromTheme(icon); !themed.isNull()) return themed;
+    // Not in the desktop's theme (a theme without the application's icon,
+    // or no theme engine at all): hicolor, where every application installs
+    // its icon, then the old pixmaps folder.
+    static const char* const kPlaces[] = {"icons/hicolor/scalable/apps/%1.svg", "icons/hicolor/256x256/apps/%1.png",
+                                          "icons/hicolor/128x128/apps/%1.png",  "icons/hicolor/64x64/apps/%1.png",
+                                          "icons/hicolor/48x48/apps/%1.png",    "icons/hicolor/32x32/apps/%1.png",
+                                          "pixmaps/%1.svg",                     "pixmaps/%1.png",
+                                          "pixmaps/%1.xpm"};
+    for (const std::string& dir : dataDirs)
+        for (const char* place : kPlaces) {
+            const QString file = QString::fromStdString(dir) + QLatin1Char('/') + QString::fromLatin1(place).arg(icon);
+            if (QFileInfo(file).isFile()) return QIcon(file);
+        }
+    return {};
 }
 
 bool TNumberedItem::operator<(const QTreeWidgetItem& other) const {

@@ -18,8 +18,9 @@ namespace vx {
 // none: then its id), a unit with what it is, the two totals in words.
 QString TrafficRowName(TRowKind kind, const std::string& id, const std::string& name = {});
 // An application's icon from its desktop entry's Icon= (a path or a theme
-// name); none for the rest.
-QIcon TrafficRowIcon(const std::string& iconName);
+// name, looked up in the desktop's theme, then in hicolor and pixmaps below
+// `dataDirs`); none for the rest.
+QIcon TrafficRowIcon(const std::string& iconName, const std::vector<std::string>& dataDirs);
 
 // Sorts by the number behind a cell (kSortRole), where there is one.
 class TNumberedItem : public QTreeWidgetItem {

@@ -77,7 +77,7 @@ void TAppUsagePane::Refresh() {
             const bool application = parts->first == TRowKind::Application;
             name = TrafficRowName(parts->first, parts->second, application ? app.Name : std::string());
             if (application) {
-                item->setIcon(colName, TrafficRowIcon(DesktopEntryOf(parts->second, FDataDirs).Icon));
+                item->setIcon(colName, TrafficRowIcon(DesktopEntryOf(parts->second, FDataDirs).Icon, FDataDirs));
                 item->setToolTip(colName, PlainToolTip(VisibleText(parts->second)));
             }
         }

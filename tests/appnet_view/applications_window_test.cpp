@@ -3,7 +3,9 @@
 // the sentence it shows without the counter.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "appnet_view/applications_window.h"
+#include "appnet_view/traffic_row_view.h"
 #include "sysinfo/outside_text.h"
 #include "support/temp_dir.h"
 
@@ -72,7 +75,7 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     EXPECT_EQ(w.RowOf(TRowKind::SystemService, "ssh.service")->text(0), "ssh.service (system service)");
     EXPECT_EQ(w.RowOf(TRowKind::OtherUsers, "")->text(0), "Other users");
     EXPECT_EQ(w.RowOf(TRowKind::Unattributed, "")->text(0), "No program (forwarded, bridged, the network's own)");
-    EXPECT_EQ(browser->text(TApplicationsWindow::colDownload), "0.00 B");  // no rate from one answer
+    EXPECT_EQ(browser->text(TApplicationsWindow::colDownload), "0.00 B/s");  // no rate from one answer
 
     const auto before = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -93,6 +96,48 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     setAnswer(answer("2.7", {row(TRowKind::Application, "org.example.Browser", 10, 0)}));
     refresh(w);
     EXPECT_EQ(w.RowOf(TRowKind::Application, "org.example.Browser")->data(TApplicationsWindow::colDownload, Qt::UserRole + 1).toDouble(), 0);
+}
+
+// Rates read as rates; a long name is not cut while the screen has room
+// (the figure columns are no wider than their figures).
+TEST_F(ApplicationsWindowTest, RatesAsRatesAndNamesWhole) {
+    TApplicationsWindow w(nullptr, [](const std::atomic<bool>&) {
+        return TAppNetReply{TAppNetAnswer{"1", {row(TRowKind::Unattributed, "", 5000, 0),
+                                                row(TRowKind::SystemService, "a-rather-long-unit-name@instance.service", 0, 0)}}};
+    });
+    w.show();
+    refresh(w);
+    refresh(w);
+    QTreeWidgetItem* none = w.RowOf(TRowKind::Unattributed, "");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->text(TApplicationsWindow::colDownload).endsWith("/s"));
+    EXPECT_FALSE(none->text(TApplicationsWindow::colReceived).endsWith("/s"));
+    // Whole, or the window as wide as the screen lets it be.
+    const int most = w.screen()->availableGeometry().width() * 9 / 10;
+    for (QTreeWidgetItem* item : {none, w.RowOf(TRowKind::SystemService, "a-rather-long-unit-name@instance.service")}) {
+        const int room = w.List->visualRect(w.List->indexFromItem(item, 0)).width();
+        EXPECT_TRUE(room >= w.List->fontMetrics().horizontalAdvance(item->text(0)) || w.width() >= most)
+            << item->text(0).toStdString() << ": " << room << " of " << w.width();
+    }
+    EXPECT_GT(w.width(), 620);  // wider than it opens
+}
+
+// An icon the desktop's theme does not have is found where applications
+// install theirs (hicolor, pixmaps); a name that is a relative path is none.
+TEST_F(ApplicationsWindowTest, IconsOutsideTheThemeAreFound) {
+    const std::string data = dir.path().string();
+    std::filesystem::create_directories(data + "/icons/hicolor/48x48/apps");
+    std::filesystem::create_directories(data + "/pixmaps");
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(data + "/icons/hicolor/48x48/apps/vx-test-editor.png")));
+    ASSERT_TRUE(picture.save(QString::fromStdString(data + "/pixmaps/vx-test-old.png")));
+    for (const char* name : {"vx-test-editor", "vx-test-old"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(TrafficRowIcon(name, {data}).isNull());
+    }
+    EXPECT_TRUE(TrafficRowIcon("vx-test-missing", {data}).isNull());
+    EXPECT_TRUE(TrafficRowIcon("../pixmaps/vx-test-old", {data + "/icons"}).isNull());
 }
 
 TEST_F(ApplicationsWindowTest, WithoutTheCounterItSaysWhyAndWhatToDo) {
