@@ -147,6 +147,33 @@ std::error_code TRemoteLinkSource::Neighbours(std::vector<TNeighbour>& out) {
 
 std::optional<std::uint32_t> TRemoteLinkSource::RouteTo(std::uint32_t) { return std::nullopt; }
 
+bool TRemoteLinkSource::LastGood(std::vector<TLink>& links, std::vector<TLinkCounters>& counters) {
+    links.clear();
+    counters.clear();
+    std::vector<std::string> devices;
+    std::uint32_t readTick = 0;
+    const bool any = FPoller->WithState(FHost, [&](const TRemoteState& state) {
+        if (state.Scrapes == 0) return false;
+        for (const TRemoteInterface& i : state.Reading.Interfaces) {
+            devices.push_back(i.Device);
+            counters.push_back({0, i.Received, i.Sent, 0});
+        }
+        readTick = tickOf(state.ReadAt);
+        return true;
+    });
+    if (!any) return false;
+    const std::vector<std::uint32_t> indices = indicesOf(devices);
+    for (std::size_t at = 0; at < devices.size(); ++at) {
+        counters[at].Index = indices[at];
+        counters[at].ReadTick = readTick;
+        TLink link;
+        link.Index = indices[at];
+        link.Name = devices[at];
+        links.push_back(std::move(link));
+    }
+    return true;
+}
+
 std::size_t TRemoteLinkSource::Remembered() {
     const std::lock_guard<std::mutex> lock(FLock);
     return FDevices.size();

@@ -37,6 +37,9 @@ public:
     THostFacts Host() override;
     // Devices with an index now (listed now, or gone not long ago).
     std::size_t Remembered();
+    // The links and counters of the last good scrape, also while the host
+    // is not reached; false before any.
+    bool LastGood(std::vector<TLink>& links, std::vector<TLinkCounters>& counters);
 
 private:
     static std::error_code stateError(const TRemoteState& state);

@@ -79,7 +79,10 @@ void Twnd_vx_Main::startRemoteHosts() {
     if (FUsage) {
         std::vector<TUsageCounterSource::TRemoteLinks> links;
         for (std::size_t h = 0; h < FRemoteHosts.size(); ++h)
-            links.push_back({FRemoteHosts[h].Name, FRemoteViews[h].Source});
+            links.push_back({FRemoteHosts[h].Name, FRemoteViews[h].Source,
+                             [source = FRemoteViews[h].Source](std::vector<TLink>& l, std::vector<TLinkCounters>& c) {
+                                 return source->LastGood(l, c);
+                             }});
         FUsage->CounterSource().SetRemoteLinks(std::move(links));
     }
 }

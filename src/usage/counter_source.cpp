@@ -53,7 +53,9 @@ bool TUsageCounterSource::Read(std::vector<TUsageReading>& out) {
 
 void TUsageCounterSource::readRemote(std::vector<TUsageReading>& out) {
     for (const TRemoteLinks& host : FRemote) {
-        if (host.Links->Links(FLinkList) || host.Links->Counters(FCounters)) continue;
+        if ((host.Links->Links(FLinkList) || host.Links->Counters(FCounters)) &&
+            !(host.LastGood && host.LastGood(FLinkList, FCounters)))
+            continue;
         for (const TLinkCounters& c : FCounters) {
             const auto link = std::find_if(FLinkList.begin(), FLinkList.end(),
                                            [&](const TLink& l) { return l.Index == c.Index; });

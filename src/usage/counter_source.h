@@ -4,8 +4,9 @@
 // counters with its index, name and identity, read from a link source, and
 // the kernel's boot id. Remote hosts' interfaces are read too, from their
 // latest readings, keyed by host and device ("remote:NAS/eth0", named
-// "NAS: eth0"); a host not reached adds nothing.
+// "NAS: eth0"); a host not reached adds its last good reading, if any.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     struct TRemoteLinks {
         std::string HostName;
         std::shared_ptr<ILinkSource> Links;
+        // The host's last good reading while it is not reached (none: the
+        // host adds nothing then): what was seen before an outage is booked
+        // even when the program ends during it.
+        std::function<bool(std::vector<TLink>&, std::vector<TLinkCounters>&)> LastGood = {};
     };
     void SetRemoteLinks(std::vector<TRemoteLinks> remote) { FRemote = std::move(remote); }
 

@@ -125,6 +125,30 @@ TEST_F(UsageRecorderTest, RemoteInterfacesAreKeptByHostAndDevice) {
     }
 }
 
+// Bytes a host's last good reading showed are booked even when the program
+// ends while the host is away: the history takes that reading then.
+TEST_F(UsageRecorderTest, AHostAwayAtTheEndHasItsLastGoodReadingBooked) {
+    auto nas = std::make_shared<test::TFakeLinkSource>();
+    nas->AddLink(1, "eth0");
+    nas->SetCounters(1, 5000, 500);
+    std::vector<TLinkCounters> lastGood;  // as the poller keeps it
+    auto r = recorder();
+    r->CounterSource().SetRemoteLinks({{"NAS", nas, [&](std::vector<TLink>& links, std::vector<TLinkCounters>& counters) {
+                                            links = nas->links;
+                                            counters = lastGood;
+                                            return !lastGood.empty();
+                                        }}});
+    r->Start(3600000);
+    nas->AddTraffic(1, 1665984, 837970);  // seen and shown...
+    nas->Counters(lastGood);
+    nas->failWith["Counters"] = std::make_error_code(std::errc::host_unreachable);  // ...then the host goes away
+    r->Flush();  // the program ends meanwhile
+    TUsageBytes booked{};
+    for (const TUsageInterface& i : r->Store().Interfaces())
+        if (i.Key == "remote:NAS/eth0") booked = r->Store().Sum(i.Id, 20261210, 20261211);
+    EXPECT_EQ(booked, (TUsageBytes{1665984, 837970}));
+}
+
 TEST_F(UsageRecorderTest, ApplicationsAreBookedOnceAcrossRestartsOfEither) {
     // The counter service as the recorder sees it: its instance and the
     // browser's totals, or no answer at all.
