@@ -1,6 +1,8 @@
 #include "watcher/traffic_sampler.h"
 #include "netconfig/counter_step.h"
 
+#include <utility>
+
 namespace vx {
 
 void TTrafficSampler::ReadCounters(std::uint64_t& received, std::uint64_t& sent) {
@@ -12,7 +14,13 @@ void TTrafficSampler::ReadCounters(std::uint64_t& received, std::uint64_t& sent)
 TLinkCounters TTrafficSampler::read() {
     TLinkCounters counters;
     FUnavailable = static_cast<bool>(FSource.CountersOf(Adapter.IntfIdx, counters));
-    if (FUnavailable) counters = TLinkCounters{Adapter.IntfIdx, 0, 0, counters.ReadTick};
+    if (FUnavailable) {
+        // A polled source not reached keeps its last good counters: what
+        // passes meanwhile is counted when it is back.
+        if (counters.ReadTick && (DL != 0 || UL != 0)) FAway = true;
+        else DL = UL = 0;
+        return TLinkCounters{Adapter.IntfIdx, 0, 0, counters.ReadTick};
+    }
     if (counters.Received == 0 && counters.Sent == 0) DL = UL = 0;
     return counters;
 }
@@ -71,6 +79,21 @@ TTrafficFigures TTrafficSampler::TimerTimer(const TTrafficGraph& g) {
     FLastReadTick = reading.ReadTick;
     const std::uint32_t readAt = reading.ReadTick.value_or(FClock.TickCount());
     const std::uint32_t elapsedMs = readAt - ET;
+    if (std::exchange(FAway, false)) {
+        // Back after an outage: the bytes that crossed meanwhile belong to
+        // the session, not to a rate (nobody saw when they passed). This
+        // reading is the baseline of the next rate.
+        if (const auto step = CounterStep(DL, UL, received, sent, elapsedMs / 1000.0)) {
+            TDL = SaturatingAdd(TDL, step->Received);
+            TUL = SaturatingAdd(TUL, step->Sent);
+        }
+        DL = received;
+        UL = sent;
+        ET = readAt;
+        FLast = TTrafficFigures{0, 0, MDL, MUL, received, sent, TDL, TUL, true};
+        if (FClock.Now() > g.Bottom.Max()) g.Bottom.MoveMinMax(kSecond);
+        return FLast;
+    }
     std::uint64_t inDelta = 0, outDelta = 0;
     // No baseline (nothing read, or both counters at 0): this reading is the
     // baseline; so it is where the counters do not continue.

@@ -103,6 +103,7 @@ private:
     std::uint32_t FViewLength = 0;
     TTrafficHistory FHistory;
     bool FUnavailable = false;  // the last read failed
+    bool FAway = false;         // a polled source was not reached since its last good reading
     std::optional<std::uint32_t> FLastReadTick;  // a polled source's last reading
     TTrafficFigures FLast;  // shown again while a polled source has nothing new
 };

@@ -145,7 +145,7 @@ TEST_F(TrafficSamplerTest, NewBaselineWhereTheCountersAreNoContinuation) {
 // A source that polls (a remote exporter) dates its readings: the rate
 // divides by the time between readings, a tick with nothing new adds no
 // point, a failed reading shows as unavailable (not zero), and what passed
-// while the host was away is no rate when it is back.
+// while the host was away is no rate when it is back, but the session's.
 TEST_F(TrafficSamplerTest, APolledSourceIsRatedBetweenItsReadings) {
     const auto reading = [this](std::uint32_t at, std::uint64_t in, std::uint64_t out) {
         setCounters(in, out);
@@ -182,12 +182,14 @@ TEST_F(TrafficSamplerTest, APolledSourceIsRatedBetweenItsReadings) {
     reading(clock.tick, 1000 + 5000000, 500 + 700);  // 5 MB went by while the host was away
     f = tick();
     EXPECT_TRUE(f.Unavailable);  // only a baseline so far
+    EXPECT_EQ(f.SessionReceived, 5000000u);  // ...but what crossed meanwhile is the session's
+    EXPECT_EQ(download.Count(), 2);
     reading(clock.tick, 1000 + 5000000 + 2000, 500 + 700);  // 1 s after the baseline
     f = tick();
     EXPECT_FALSE(f.Unavailable);
     EXPECT_DOUBLE_EQ(f.DownloadRate, 2000);
     EXPECT_DOUBLE_EQ(f.MaxDownload, 10000);  // no phantom peak
-    EXPECT_EQ(f.SessionReceived, 22000u);
+    EXPECT_EQ(f.SessionReceived, 5002000u);
 }
 
 TEST_F(TrafficSamplerTest, ZeroCountersReBaseline) {
