@@ -15,14 +15,14 @@
 
 namespace vx {
 
+// To assistive technologies it is static text whose name says what it
+// holds ("Total received") and whose text is the figure ("92.88 MB").
 class TValueLabel : public QLabel {
+    Q_OBJECT
 public:
     // Its texts are numbers, never rich text: the label need not look for
     // markup in each new one.
-    explicit TValueLabel(QWidget* parent = nullptr) : QLabel(parent) {
-        setTextFormat(Qt::PlainText);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    explicit TValueLabel(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

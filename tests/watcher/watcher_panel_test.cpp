@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -70,6 +71,25 @@ TEST_F(WatcherPanelTest, FiguresOfASample) {
     EXPECT_EQ(panel->lDLTotal->text(), "13.77 KB");
     EXPECT_EQ(panel->lTDL->text(), "4.00 KB");
     EXPECT_NEAR(panel->sp_XYPlot->BottomAxis().Min(), clock->now - 1.0 / 86400, 1.0 / 86400);  // window restarted
+}
+
+// A screen reader reads each value cell's figure, not only what it holds:
+// the name says what ("Total received"), the text the figure.
+TEST_F(WatcherPanelTest, EachValueCellGivesItsFigureToScreenReaders) {
+    tick(10000 + 3 * 1024, 5000 + 1536);
+    for (QLabel* cell : {panel->lDL, panel->lDLTotal, panel->lTDL}) {
+        SCOPED_TRACE(cell->accessibleName().toStdString());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(cell);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->role(), QAccessible::StaticText);
+        EXPECT_EQ(a->text(QAccessible::Name), cell->accessibleName());
+        EXPECT_EQ(a->text(QAccessible::Value), cell->text());
+        QAccessibleTextInterface* text = a->textInterface();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(0, text->characterCount()), cell->text());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->lDLTotal)->text(QAccessible::Name), "Total received");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->lDLTotal)->textInterface()->text(0, 8), "12.77 KB");
 }
 
 // Counters alternating between small and huge values (a hostile exporter)
