@@ -1,5 +1,8 @@
 #include "plot/xy_plot.h"
 
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -228,8 +231,29 @@ void Tsp_XYPlot::Arrange(int fw, int fh) {
 // --- painting ----------------------------------------------------------------
 
 void Tsp_XYPlot::paintEvent(QPaintEvent*) {
-    TPainterCanvas canvas(this);
-    PaintOn(canvas);
+    {
+        TPainterCanvas canvas(this);
+        PaintOn(canvas);
+    }
+    // Where the keyboard is: the style's focus frame, as other controls show it.
+    if (hasFocus()) {
+        QStylePainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        focus.backgroundColor = palette().color(QPalette::Window);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+void Tsp_XYPlot::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Tsp_XYPlot::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void Tsp_XYPlot::PaintOn(Canvas& widgetCanvas) {

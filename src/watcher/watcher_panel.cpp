@@ -454,8 +454,16 @@ bool Tfrm_vx_Watcher::eventFilter(QObject* watched, QEvent* event) {
         // The graph's menu from the keyboard: the Menu key and Shift+F10,
         // under the middle of the graph.
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier))) {
-            emit sp_XYPlot->customContextMenuRequested(sp_XYPlot->rect().center());
+        if (FGraphMenu &&
+            (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier)))) {
+            // Opened from the keyboard, its first item has the focus, as in
+            // every other menu of the window.
+            FGraphMenu->popup(sp_XYPlot->mapToGlobal(sp_XYPlot->rect().center()));
+            for (QAction* item : FGraphMenu->actions())
+                if (!item->isSeparator() && item->isEnabled() && item->isVisible()) {
+                    FGraphMenu->setActiveAction(item);
+                    break;
+                }
             return true;
         }
     }

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -90,6 +91,28 @@ TEST_F(WatcherPanelTest, EachValueCellGivesItsFigureToScreenReaders) {
     }
     EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->lDLTotal)->text(QAccessible::Name), "Total received");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(panel->lDLTotal)->textInterface()->text(0, 8), "12.77 KB");
+}
+
+// From the keyboard: Shift+F10 on the graph opens its menu with the first
+// item under the focus, and the graph shows a focus frame while it has the
+// keyboard.
+TEST_F(WatcherPanelTest, TheGraphFromTheKeyboard) {
+    QMenu captionMenu;
+    panel->SetMenus(&captionMenu, {});
+    QApplication::setActiveWindow(panel.get());
+    const QImage before = panel->sp_XYPlot->grab().toImage();
+    for (int i = 0; i < 10 && !panel->sp_XYPlot->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel.get(), Qt::Key_Tab);
+    ASSERT_TRUE(panel->sp_XYPlot->hasFocus());
+    const QImage focused = panel->sp_XYPlot->grab().toImage();
+    EXPECT_NE(before, focused);  // the frame
+    QTest::keyClick(panel->sp_XYPlot, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu* menu = nullptr;
+    for (QMenu* m : panel->findChildren<QMenu*>())
+        if (m->isVisible()) menu = m;
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->activeAction());
+    EXPECT_EQ(menu->activeAction(), menu->actions().first());
+    menu->close();
 }
 
 // Counters alternating between small and huge values (a hostile exporter)
