@@ -24,6 +24,41 @@
     </message>
 </context>
 <context>
+    <name>vx::DesktopEntry</name>
+    <message>
+        <source>Network Traffic Meter</source>
+        <translation>Měřič síťového provozu</translation>
+    </message>
+    <message>
+        <source>Watch the download and upload rates of your network interfaces</source>
+        <translation>Sledujte rychlosti stahování a odesílání svých síťových rozhraní</translation>
+    </message>
+    <message>
+        <source>network;traffic;bandwidth;interface;meter;</source>
+        <translation>síť;provoz;šířka pásma;rozhraní;měřič;</translation>
+    </message>
+    <message>
+        <source>Watch the traffic of your network interfaces</source>
+        <translation>Sledujte provoz svých síťových rozhraní</translation>
+    </message>
+    <message>
+        <source>Vantrix is a desktop network traffic meter. It lists the machine&apos;s network interfaces with the bytes each has received and sent, and for every interface you check it opens a watcher panel: a live graph of the download and upload rates over the last five minutes, the current and highest rates, the byte totals and a resettable session total.</source>
+        <translation>Vantrix je měřič síťového provozu pro pracovní plochu. Vypisuje síťová rozhraní počítače s bajty, které každé přijalo a odeslalo, a pro každé zaškrtnuté rozhraní otevře sledovací panel: živý graf rychlostí stahování a odesílání za posledních pět minut, aktuální a nejvyšší rychlosti, celkové počty bajtů a vynulovatelný součet relace.</translation>
+    </message>
+    <message>
+        <source>It lives in the system tray, can hide its title bar and menu so that only the graphs remain, follows address changes of the system as they happen, and keeps its layout and settings in one INI file, next to the program when it runs from a USB stick.</source>
+        <translation>Sídlí v oznamovací oblasti, umí skrýt záhlaví a nabídku, aby zůstaly jen grafy, sleduje změny adres systému v okamžiku, kdy nastanou, a uchovává rozvržení a nastavení v jednom souboru INI, vedle programu, když běží z USB disku.</translation>
+    </message>
+    <message>
+        <source>Two watcher panels below the interface list</source>
+        <translation>Dva sledovací panely pod seznamem rozhraní</translation>
+    </message>
+    <message>
+        <source>The interface list with its totals</source>
+        <translation>Seznam rozhraní s jeho součty</translation>
+    </message>
+</context>
+<context>
     <name>vx::DesktopSession</name>
     <message>
         <source>On Wayland a program cannot keep its window above the others. Start Vantrix with XWayland (QT_QPA_PLATFORM=xcb) for this.</source>

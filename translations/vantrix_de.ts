@@ -24,6 +24,41 @@
     </message>
 </context>
 <context>
+    <name>vx::DesktopEntry</name>
+    <message>
+        <source>Network Traffic Meter</source>
+        <translation>Netzwerkverkehrsmesser</translation>
+    </message>
+    <message>
+        <source>Watch the download and upload rates of your network interfaces</source>
+        <translation>Die Download- und Uploadraten Ihrer Netzwerkschnittstellen beobachten</translation>
+    </message>
+    <message>
+        <source>network;traffic;bandwidth;interface;meter;</source>
+        <translation>Netzwerk;Datenverkehr;Bandbreite;Schnittstelle;Messgerät;</translation>
+    </message>
+    <message>
+        <source>Watch the traffic of your network interfaces</source>
+        <translation>Den Datenverkehr Ihrer Netzwerkschnittstellen beobachten</translation>
+    </message>
+    <message>
+        <source>Vantrix is a desktop network traffic meter. It lists the machine&apos;s network interfaces with the bytes each has received and sent, and for every interface you check it opens a watcher panel: a live graph of the download and upload rates over the last five minutes, the current and highest rates, the byte totals and a resettable session total.</source>
+        <translation>Vantrix ist ein Netzwerkverkehrsmesser für den Desktop. Es listet die Netzwerkschnittstellen des Rechners mit den Bytes auf, die jede empfangen und gesendet hat, und öffnet für jede angehakte Schnittstelle ein Beobachtungsfeld: ein laufendes Diagramm der Download- und Uploadraten der letzten fünf Minuten, die aktuellen und höchsten Raten, die Byte-Summen und eine zurücksetzbare Sitzungssumme.</translation>
+    </message>
+    <message>
+        <source>It lives in the system tray, can hide its title bar and menu so that only the graphs remain, follows address changes of the system as they happen, and keeps its layout and settings in one INI file, next to the program when it runs from a USB stick.</source>
+        <translation>Es wohnt im Systembereich der Kontrollleiste, kann Titelleiste und Menü ausblenden, sodass nur die Diagramme bleiben, folgt Adressänderungen des Systems, sobald sie geschehen, und hält Anordnung und Einstellungen in einer INI-Datei, neben dem Programm, wenn es von einem USB-Stick läuft.</translation>
+    </message>
+    <message>
+        <source>Two watcher panels below the interface list</source>
+        <translation>Zwei Beobachtungsfelder unter der Schnittstellenliste</translation>
+    </message>
+    <message>
+        <source>The interface list with its totals</source>
+        <translation>Die Schnittstellenliste mit ihren Summen</translation>
+    </message>
+</context>
+<context>
     <name>vx::DesktopSession</name>
     <message>
         <source>On Wayland a program cannot keep its window above the others. Start Vantrix with XWayland (QT_QPA_PLATFORM=xcb) for this.</source>

@@ -23,6 +23,14 @@ validate)
   install_into "$work/prefix"
   desktop-file-validate "$work"/prefix/share/applications/*.desktop
   appstreamcli validate --no-net --explain "$work"/prefix/share/metainfo/*.metainfo.xml
+  # Every language of the program speaks in the menu and the software centre.
+  for ts in "$(dirname "$0")"/../../translations/vantrix_*.ts; do
+    lang=$(basename "$ts" .ts); lang=${lang#vantrix_}
+    for key in GenericName Comment Keywords; do
+      grep -q "^$key\[$lang\]=" "$work"/prefix/share/applications/*.desktop || { echo "no $key[$lang]"; exit 1; }
+    done
+    grep -q "<summary xml:lang=\"$lang\">" "$work"/prefix/share/metainfo/*.metainfo.xml || { echo "no summary in $lang"; exit 1; }
+  done
   # The man page renders without warnings.
   for page in man1/vantrix.1.gz man8/vantrix-appnet.8.gz; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/prefix/share/man/$page" 2>&1 >/dev/null
