@@ -216,8 +216,8 @@ void Twnd_vx_Main::createTrayIcon() {
     // themes takes a good part of a start, and a copy run from a folder or
     // a USB stick finds none.
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(DrawInterfacePicture(kProgramIconPicture, 16)));
-    icon.addPixmap(QPixmap::fromImage(DrawInterfacePicture(kProgramIconPicture, 32)));
+    icon.addPixmap(QPixmap::fromImage(DrawProgramIcon(16)));
+    icon.addPixmap(QPixmap::fromImage(DrawProgramIcon(32)));
     FPlainIcon = icon;
     setWindowIcon(icon);
     if (qApp) qApp->setWindowIcon(icon);

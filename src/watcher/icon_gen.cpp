@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         const int size = std::atoi(argv[i]);
         if (size < 16 || size > 1024) return 2;
         const QString file = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/%1.png").arg(size);
-        if (!vx::DrawInterfacePicture(vx::kProgramIconPicture, size).save(file, "PNG")) {
+        if (!vx::DrawProgramIcon(size).save(file, "PNG")) {
             std::fprintf(stderr, "vx_icon_gen: cannot write %s\n", qPrintable(file));
             return 1;
         }

@@ -234,6 +234,34 @@ QImage DrawInterfacePicture(int index, int size, qreal ratio) {
     return image;
 }
 
+QImage DrawProgramIcon(int size, qreal ratio) {
+    const QImage picture = DrawInterfacePicture(kProgramIconPicture, size, ratio);
+    // A light halo around the dark outline: on a dark panel the halo, on a
+    // light one the outline, keeps the shape's edge at least 3:1 from the
+    // panel (a control's edge's minimum).
+    const int pixels = picture.width();
+    QImage halo(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    halo.fill(Qt::transparent);
+    const int reach = std::max(1, static_cast<int>(std::lround(ratio * size / 16.0)));
+    for (int y = 0; y < pixels; ++y)
+        for (int x = 0; x < pixels; ++x) {
+            int alpha = 0;
+            for (int dy = -reach; dy <= reach && alpha < 255; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx >= 0 && sy >= 0 && sx < pixels && sy < pixels) alpha = std::max(alpha, qAlpha(picture.pixel(sx, sy)));
+                }
+            if (alpha) halo.setPixel(x, y, qPremultiply(qRgba(235, 235, 235, alpha * 9 / 10)));
+        }
+    QImage icon = halo;
+    {
+        QPainter p(&icon);
+        p.drawImage(0, 0, picture);
+    }
+    icon.setDevicePixelRatio(picture.devicePixelRatio());
+    return icon;
+}
+
 QIcon InterfaceIcon16(std::size_t index) {
     // Each icon is drawn when first asked for (on the GUI thread): a list
     // shows a few kinds of interface, and drawing all of them in four

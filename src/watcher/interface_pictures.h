@@ -23,6 +23,9 @@ inline constexpr int kProgramIconPicture = 7;
 // The picture `size` pixels wide in drawing units, with the pixels of a
 // screen of device pixel ratio `ratio` (sharp on HiDPI screens).
 QImage DrawInterfacePicture(int index, int size, qreal ratio = 1.0);
+// The program's own icon (the tray's, the window's, the installed one): its
+// picture with a light halo, so that it stands out on dark panels as on light ones.
+QImage DrawProgramIcon(int size, qreal ratio = 1.0);
 // The 16-pixel list picture as an icon with pixels for ratios 1, 1.5, 2
 // and 3, so that the list shows it sharp on every screen.
 QIcon InterfaceIcon16(std::size_t index);

@@ -89,3 +89,60 @@ TEST(InterfacePicturesTest, SizesAndEmptyPictures) {
 
 }  // namespace
 }  // namespace vx
+
+#include <QPainter>
+
+#include "support/wcag_contrast.h"
+#include "watcher/interface_pictures.h"
+
+namespace vx {
+namespace {
+
+// How the program icon's edge stands out from a panel: for each pixel on
+// the shape's outer edge, the best contrast to the panel among the pixels
+// of the shape within `depth` of it (0: the edge itself); the median.
+double edgeContrast(const QImage& icon, const QColor& panel, int depth) {
+    QImage shown(icon.size(), QImage::Format_ARGB32);
+    shown.fill(panel);
+    {
+        QPainter p(&shown);
+        QImage plain = icon;
+        plain.setDevicePixelRatio(1);
+        p.drawImage(0, 0, plain);
+    }
+    const auto inside = [&icon](int x, int y) {
+        return x >= 0 && y >= 0 && x < icon.width() && y < icon.height() && qAlpha(icon.pixel(x, y)) > 128;
+    };
+    std::vector<double> edge;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            if (!inside(x, y) || (inside(x - 1, y) && inside(x + 1, y) && inside(x, y - 1) && inside(x, y + 1))) continue;
+            double best = 0;
+            for (int dy = -depth; dy <= depth; ++dy)
+                for (int dx = -depth; dx <= depth; ++dx)
+                    if (inside(x + dx, y + dy)) best = std::max(best, test::Contrast(shown.pixelColor(x + dx, y + dy), panel));
+            edge.push_back(best);
+        }
+    std::sort(edge.begin(), edge.end());
+    return edge.empty() ? 0 : edge[edge.size() / 2];
+}
+
+// The program icon keeps an edge of at least 3:1 (a control's minimum) on a
+// dark panel (its light halo) and on a light one (its dark outline, just
+// inside the halo).
+TEST(DisplayHelpersTest, TheProgramIconStandsOutOnDarkAndLightPanels) {
+    for (const int size : {16, 22, 32}) {
+        SCOPED_TRACE(size);
+        const QImage icon = DrawProgramIcon(size);
+        const int halo = std::max(1, size / 16) + 1;
+        EXPECT_GE(edgeContrast(icon, Qt::black, 0), 3.0);
+        EXPECT_GE(edgeContrast(icon, QColor(0x2b, 0x2b, 0x2b), 0), 3.0);  // a desktop's dark panel
+        EXPECT_GE(edgeContrast(icon, Qt::white, halo), 3.0);
+    }
+    // The picture alone (as the interface list shows network cards): its
+    // dark outline is lost on a black panel.
+    EXPECT_LT(edgeContrast(DrawInterfacePicture(kProgramIconPicture, 16), Qt::black, 0), 3.0);
+}
+
+}  // namespace
+}  // namespace vx
