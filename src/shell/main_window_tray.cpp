@@ -92,13 +92,16 @@ void Twnd_vx_Main::UpdateTrayReadout() {
     }
     FReadoutLast = now;
     const int units = static_cast<int>(LayoutManager().GetValueByName(QStringLiteral("Units")).toLongLong());
-    // In the colour the tray asks for, else the desktop's text colour; a
-    // halo of the other extreme keeps it readable on any panel.
+    // In the colour the tray asks for, with a halo of the other extreme;
+    // where the tray names none (its panel may be any colour), the
+    // desktop's highlighted text on a plate of its highlight colour.
     const QColor trayInk = TrayForegroundColor();
+    const QPalette palette = QApplication::palette();
+    const QColor plate = trayInk.isValid() ? QColor() : palette.color(QPalette::Highlight);
     TTrayReadout readout{ShortRate(down, units), ShortRate(up, units),
-                         trayInk.isValid() ? trayInk : QApplication::palette().color(QPalette::WindowText)};
+                         trayInk.isValid() ? trayInk : InkOnPlate(palette.color(QPalette::HighlightedText), plate), plate};
     const bool same = readout.Download == FTrayReadout.Download && readout.Upload == FTrayReadout.Upload &&
-                      readout.Ink == FTrayReadout.Ink;
+                      readout.Ink == FTrayReadout.Ink && readout.Plate == FTrayReadout.Plate;
     FTrayReadout = readout;
     if (same || !TrayIcon) return;  // nothing new to draw
     setTrayIcon(DrawTrayReadoutIcon(readout, qApp->devicePixelRatio()));

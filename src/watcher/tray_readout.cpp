@@ -84,19 +84,44 @@ QColor ReadableOn(const QColor& background) {
     return background.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+QColor InkOnPlate(const QColor& preferred, const QColor& plate) {
+    if (preferred.isValid() && contrast(preferred, plate) >= 4.5) return preferred;
+    return contrast(Qt::black, plate) >= contrast(Qt::white, plate) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QRectF TrayReadoutLineRect(const std::string& text, int line, int size) {
     return placed(textPath(text), lineBox(line, size)).boundingRect();
 }
 
 namespace {
 
-void drawInto(QImage& image, const QPainterPath (&lines)[2], const QColor& ink, int size) {
+void drawInto(QImage& image, const QPainterPath (&lines)[2], const QColor& ink, const QColor& plate, int size) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
+    if (plate.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(plate);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+    }
     const QColor halo = ReadableOn(ink);
     for (int line = 0; line < 2; ++line) {
         const QPainterPath path = placed(lines[line], lineBox(line, size));
-        p.strokePath(path, QPen(halo, size >= 22 ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (!plate.isValid())
+            p.strokePath(path, QPen(halo, size >= 22 ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.fillPath(path, ink);
         // A little heavier than the font's bold: at 16 pixels a stem is
         // about one pixel, which antialiasing would leave without a pixel
@@ -112,7 +137,7 @@ QImage DrawTrayReadout(const TTrayReadout& readout, int size, qreal ratio) {
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QPainterPath lines[2] = {textPath(readout.Download), textPath(readout.Upload)};
-    drawInto(image, lines, readout.Ink, size);
+    drawInto(image, lines, readout.Ink, readout.Plate, size);
     return image;
 }
 
@@ -124,7 +149,7 @@ QIcon DrawTrayReadoutIcon(const TTrayReadout& readout, qreal ratio) {
         QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
-        drawInto(image, lines, readout.Ink, size);
+        drawInto(image, lines, readout.Ink, readout.Plate, size);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;

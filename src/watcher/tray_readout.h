@@ -20,10 +20,18 @@ std::string ShortRate(double bytesPerSecond, int units);
 
 // Black or white, whichever reads better on `background`.
 QColor ReadableOn(const QColor& background);
+// `preferred` where it reads on `plate` as text must (4.5:1), else black or
+// white, whichever reads better (a highlight colour and its text colour are
+// not always so far apart).
+QColor InkOnPlate(const QColor& preferred, const QColor& plate);
 
 struct TTrayReadout {
     std::string Download, Upload;  // ShortRate texts
     QColor Ink;                    // the figures; a halo of the other extreme goes round them
+    // Where the tray gives no colour of its own (a StatusNotifierItem host,
+    // whose panel may be any colour): the figures stand on a rounded plate
+    // of this colour instead of a halo, so that they read on any panel.
+    QColor Plate = {};
 };
 
 // The icon of `size` logical pixels at `ratio` device pixels per pixel: the

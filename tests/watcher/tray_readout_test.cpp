@@ -114,6 +114,30 @@ TEST(TrayReadoutTest, ThePictureFitsAndReadsAtEverySize) {
     EXPECT_LE(TrayReadoutLineRect("888M", 0, 22).width(), 22.0);
 }
 
+// Where the tray names no colour (a StatusNotifierItem host such as
+// swaybar), the figures stand on a plate of the desktop's highlight colour:
+// they read on a black and on a white panel alike, at every size.
+TEST(TrayReadoutTest, OnAPlateTheFiguresReadOnAnyPanel) {
+    for (const auto& [text, plate] : {std::pair{QColor(Qt::white), QColor(0x30, 0x8c, 0xc6)},    // Fusion's highlight
+                                      std::pair{QColor(0xfc, 0xfc, 0xfc), QColor(0x3d, 0xae, 0xe9)},  // Breeze Dark's
+                                      std::pair{QColor(Qt::white), QColor(0x1d, 0x35, 0x5e)}}) {      // a dark one
+        const QColor ink = InkOnPlate(text, plate);
+        const TTrayReadout readout{"1.2M", "84K", ink, plate};
+        for (const QColor panel : {QColor(Qt::black), QColor(Qt::white)})
+            for (const int size : {16, 22, 32}) {
+                SCOPED_TRACE(std::to_string(size) + " on " + panel.name().toStdString());
+                const QImage image = DrawTrayReadout(readout, size);
+                // The plate covers the icon's middle, whatever the panel.
+                EXPECT_EQ(image.pixelColor(1, size / 2).rgb(), plate.rgb());
+                // Each line shows in the ink, on the plate.
+                for (int line = 0; line < 2; ++line)
+                    EXPECT_GT(inkPixels(image, plate, ink, line * size / 2, (line + 1) * size / 2), 2);
+            }
+        EXPECT_GE(Contrast(ink, plate), 4.5);
+    }
+    EXPECT_EQ(InkOnPlate(Qt::white, QColor(0x1d, 0x35, 0x5e)), QColor(Qt::white));  // the desktop's own where it reads
+}
+
 // Redrawn at every tick all day: the heap does not grow with the pictures.
 TEST(TrayReadoutTest, TenThousandUpdatesKeepTheHeapLevel) {
     QIcon icon;
