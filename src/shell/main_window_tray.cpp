@@ -104,7 +104,7 @@ void Twnd_vx_Main::UpdateTrayReadout() {
                       readout.Ink == FTrayReadout.Ink && readout.Plate == FTrayReadout.Plate;
     FTrayReadout = readout;
     if (same || !TrayIcon) return;  // nothing new to draw
-    setTrayIcon(DrawTrayReadoutIcon(readout, qApp->devicePixelRatio()));
+    setTrayIcon(DrawTrayReadoutIcon(readout, qApp->devicePixelRatio(), TrayIcon->geometry().size()));
 }
 
 }  // namespace vx

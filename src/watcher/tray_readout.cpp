@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace vx {
 namespace {
@@ -54,11 +55,11 @@ QPainterPath placed(const QPainterPath& text, const QRectF& box) {
     return t.map(text);
 }
 
-QRectF lineBox(int line, int size) {
+QRectF lineBox(int line, QSize size) {
     // A pixel of margin round the icon and between the lines, for the halo.
-    const double margin = size >= 22 ? 1.5 : 1.0;
-    const double h = (size - 3 * margin) / 2;
-    return {margin, margin + line * (h + margin), size - 2 * margin, h};
+    const double margin = std::min(size.width(), size.height()) >= 22 ? 1.5 : 1.0;
+    const double h = (size.height() - 3 * margin) / 2;
+    return {margin, margin + line * (h + margin), size.width() - 2 * margin, h};
 }
 
 }  // namespace
@@ -104,36 +105,41 @@ QColor InkOnPlate(const QColor& preferred, const QColor& plate) {
 }
 
 QRectF TrayReadoutLineRect(const std::string& text, int line, int size) {
-    return placed(textPath(text), lineBox(line, size)).boundingRect();
+    return placed(textPath(text), lineBox(line, QSize(size, size))).boundingRect();
 }
 
 namespace {
 
-void drawInto(QImage& image, const QPainterPath (&lines)[2], const QColor& ink, const QColor& plate, int size) {
+void drawInto(QImage& image, const QPainterPath (&lines)[2], const QColor& ink, const QColor& plate, QSize size) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
+    const int small = std::min(size.width(), size.height());
     if (plate.isValid()) {
         p.setPen(Qt::NoPen);
         p.setBrush(plate);
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), small / 6.0, small / 6.0);
     }
     const QColor halo = ReadableOn(ink);
     for (int line = 0; line < 2; ++line) {
         const QPainterPath path = placed(lines[line], lineBox(line, size));
         if (!plate.isValid())
-            p.strokePath(path, QPen(halo, size >= 22 ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.strokePath(path, QPen(halo, small >= 22 ? 2.0 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.fillPath(path, ink);
         // A little heavier than the font's bold: at 16 pixels a stem is
         // about one pixel, which antialiasing would leave without a pixel
         // of the ink's own colour.
-        p.strokePath(path, QPen(ink, size < 22 ? 0.7 : 0.5));
+        p.strokePath(path, QPen(ink, small < 22 ? 0.7 : 0.5));
     }
 }
 
 }  // namespace
 
 QImage DrawTrayReadout(const TTrayReadout& readout, int size, qreal ratio) {
-    QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+    return DrawTrayReadout(readout, QSize(size, size), ratio);
+}
+
+QImage DrawTrayReadout(const TTrayReadout& readout, QSize size, qreal ratio) {
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     const QPainterPath lines[2] = {textPath(readout.Download), textPath(readout.Upload)};
@@ -141,12 +147,19 @@ QImage DrawTrayReadout(const TTrayReadout& readout, int size, qreal ratio) {
     return image;
 }
 
-QIcon DrawTrayReadoutIcon(const TTrayReadout& readout, qreal ratio) {
+QIcon DrawTrayReadoutIcon(const TTrayReadout& readout, qreal ratio, QSize shown) {
     // The glyph outlines once; each size only places and fills them.
     const QPainterPath lines[2] = {textPath(readout.Download), textPath(readout.Upload)};
     QIcon icon;
-    for (const int size : kTrayIconSizes) {
-        QImage image(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);
+    std::vector<QSize> sizes;
+    for (const int size : kTrayIconSizes) sizes.emplace_back(size, size);
+    // The room the tray really gives (trayer's is 22 by 20): drawn for it,
+    // not scaled into it.
+    if (shown.isValid() && !shown.isEmpty() && shown.width() <= 256 && shown.height() <= 256 &&
+        std::find(sizes.begin(), sizes.end(), shown) == sizes.end())
+        sizes.push_back(shown);
+    for (const QSize size : sizes) {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         drawInto(image, lines, readout.Ink, readout.Plate, size);

@@ -38,13 +38,17 @@ struct TTrayReadout {
 // download figure above the upload figure, each scaled to the same fixed
 // width (that of the widest figure a rate can give), right-aligned.
 QImage DrawTrayReadout(const TTrayReadout& readout, int size, qreal ratio = 1.0);
+// The same for a room that need not be square (a tray's icon window).
+QImage DrawTrayReadout(const TTrayReadout& readout, QSize size, qreal ratio = 1.0);
 
 // The sizes tray hosts draw icons at (a StatusNotifierItem host picks among
 // the pictures it is given, an XEmbed tray asks for its own size).
 inline constexpr int kTrayIconSizes[] = {16, 22, 24, 32};
 
-// The readout at every one of those sizes, for the screen's `ratio`.
-QIcon DrawTrayReadoutIcon(const TTrayReadout& readout, qreal ratio);
+// The readout at every one of those sizes, for the screen's `ratio`, and
+// at `shown`, the size the tray shows it at, where that is known and
+// another (an XEmbed tray's icon window of 22 by 20).
+QIcon DrawTrayReadoutIcon(const TTrayReadout& readout, qreal ratio, QSize shown = {});
 
 // Where DrawTrayReadout puts the lines' ink, in logical pixels.
 QRectF TrayReadoutLineRect(const std::string& text, int line, int size);

@@ -138,6 +138,21 @@ TEST(TrayReadoutTest, OnAPlateTheFiguresReadOnAnyPanel) {
     EXPECT_EQ(InkOnPlate(Qt::white, QColor(0x1d, 0x35, 0x5e)), QColor(Qt::white));  // the desktop's own where it reads
 }
 
+// A tray whose icon window is not square (trayer's is 22 by 20) gets a
+// picture of its own size: the host takes it as it is, nothing is scaled.
+TEST(TrayReadoutTest, TheRoomTheTrayGivesIsDrawnFor) {
+    const TTrayReadout readout{"1.2M", "84K", Qt::black, QColor(0x30, 0x8c, 0xc6)};
+    const QIcon icon = DrawTrayReadoutIcon(readout, 1.0, QSize(22, 20));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(22, 20)));
+    const QImage picture = icon.pixmap(QSize(22, 20)).toImage();
+    ASSERT_EQ(picture.size(), QSize(22, 20));
+    EXPECT_EQ(picture, DrawTrayReadout(readout, QSize(22, 20)).convertToFormat(picture.format()));
+    // Both lines are in it, in the ink.
+    for (int line = 0; line < 2; ++line) EXPECT_GT(inkPixels(picture, readout.Plate, readout.Ink, line * 10, line * 10 + 10), 2);
+    // A size the host already picks among adds nothing.
+    EXPECT_EQ(DrawTrayReadoutIcon(readout, 1.0, QSize(22, 22)).availableSizes().size(), 4);
+}
+
 // Redrawn at every tick all day: the heap does not grow with the pictures.
 TEST(TrayReadoutTest, TenThousandUpdatesKeepTheHeapLevel) {
     QIcon icon;
