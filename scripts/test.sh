@@ -17,10 +17,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)"
 
 # The threaded parts (the change notifier, the download thread, the remote poller and the
-# window that reads it) once more
-# under ThreadSanitizer.
+# window that reads it, the counter service's askers and the windows and history that take
+# their answers) once more under ThreadSanitizer.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX_TSAN=ON -DVX_BUILD_TESTS=ON -DVX_BUILD_BENCH=OFF
-cmake --build build-tsan --target vx_netconfig_kernel_tests vx_about_tests vx_remote_scrape_tests vx_shell_kernel_tests
+cmake --build build-tsan --target vx_netconfig_kernel_tests vx_about_tests vx_remote_scrape_tests vx_shell_kernel_tests vx_appnet_view_tests vx_usage_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 unset ASAN_OPTIONS LSAN_OPTIONS
-ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(NetworkChangeNotifier|KernelLinkSource|UpdateCheck|DownloadThread|AboutDialog|ScrapeTest|MainWindowRemoteTest)'
+ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" -R '^(NetworkChangeNotifier|KernelLinkSource|UpdateCheck|DownloadThread|AboutDialog|ScrapeTest|MainWindowRemoteTest|ApplicationsWindow|AppUsageSource)'
