@@ -3,7 +3,8 @@
 # traffic: the counter service (vantrix-appnet, started here as root
 # makes it) counts a python3 web server and a python3 client downloading from it over
 # loopback, each in an application scope of its own (as a desktop's
-# launcher would make them, here below a test slice as user 0's). Vantrix
+# launcher would make them, here in a test slice of user 0's own slice,
+# where systemd would put it: only /user.slice/user-N.slice says whose). Vantrix
 # opens View > Traffic by Application... and the window is saved. Then
 # Vantrix is closed (its usage history books what the counter counted) and
 # started again, and the Usage window's Applications tab is saved too.
@@ -18,15 +19,17 @@ root=$(awk '$0 ~ / - cgroup2 / {print $5; exit}' /proc/self/mountinfo)
 [ -n "$root" ] || { echo "no cgroup v2 hierarchy" >&2; exit 1; }
 
 work=$(mktemp -d)
-slice="$root/vantrix-shot-$$.slice"
-user="$slice/user-0.slice"
+slice="$root/user.slice/user-0.slice/vantrix-shot-$$.slice"
+user="$slice"
 pids=()
 source scripts/x_desktop.sh
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   kill "${x_desktop_pids[@]}" 2>/dev/null || true
   sleep 0.5
-  rmdir "$user"/*/ "$user" "$slice" 2>/dev/null || true
+  rmdir "$user"/*/ "$user" 2>/dev/null || true
+  # The user slices too, where nothing else is in them (this script made them).
+  rmdir "$root/user.slice/user-0.slice" "$root/user.slice" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -81,8 +84,10 @@ press_keys "$win" alt+v
 sleep 0.5
 xdotool key b
 apps=$(wait_for_window Applications)
-xdotool windowsize "$apps" 640 300
-sleep 3
+sleep 2  # its first answer: it widens itself for its names
+width=$(xdotool getwindowgeometry --shell "$apps" | sed -n 's/^WIDTH=//p')
+xdotool windowsize "$apps" "${width:-640}" 300
+sleep 2
 # Both rows opened onto their processes.
 xdotool key --window "$apps" Home Right Down Down Right
 sleep 2
