@@ -22,7 +22,9 @@ void Twnd_vx_Main::createUsage() {
                                 std::make_unique<TUsageCounterSource>(FLinks), {}, this);
     // The applications' traffic goes into the history where the counter
     // service answers; without it, the history keeps interfaces only.
-    FUsage->SetApplicationSource(CounterServiceSource(AppNetSocket));
+    // Readings are dated by the history's own clock.
+    FUsage->SetApplicationSource(CounterServiceSource(AppNetSocket, 5000, std::chrono::minutes(30),
+                                                      [recorder = FUsage] { return recorder->NowTime(); }));
     connect(FUsage, &TUsageRecorder::Problem, this, [this](const QString& message) { notify(message, true); });
     connect(FUsage, &TUsageRecorder::AllowanceReached, this,
             [this](const QString& name, int percent, quint64 used, quint64 allowance) {

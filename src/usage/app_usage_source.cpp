@@ -39,7 +39,8 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
     return out;
 }
 
-TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs, std::chrono::seconds retryAfter) {
+TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs, std::chrono::seconds retryAfter,
+                                     std::function<std::time_t()> now) {
     struct TState {
         // The asker's thread alone looks names up.
         std::vector<std::string> DataDirs = DesktopDataDirs();
@@ -48,13 +49,15 @@ TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs, std:
         std::optional<TAppUsageAnswer> Ready;
         int Failures = 0;
         std::chrono::steady_clock::time_point QuietUntil{};
+        std::function<std::time_t()> Now;
         TAppNetAsker Asker;  // last: it ends first
-        TState(std::string path, int timeout)
-            : Asker([path = std::move(path), timeout](const std::atomic<bool>& cancelled) {
+        TState(std::string path, int timeout, std::function<std::time_t()> now)
+            : Now(now ? std::move(now) : [] { return std::time(nullptr); }),
+              Asker([path = std::move(path), timeout](const std::atomic<bool>& cancelled) {
                   return AskAppNet(path, timeout, &cancelled);
               }) {}
     };
-    auto state = std::make_shared<TState>(std::move(socketPath), timeoutMs);
+    auto state = std::make_shared<TState>(std::move(socketPath), timeoutMs, std::move(now));
     return [state, retryAfter]() -> std::optional<TAppUsageAnswer> {
         std::optional<TAppUsageAnswer> ready;
         {
@@ -64,7 +67,7 @@ TAppUsageSource CounterServiceSource(std::string socketPath, int timeoutMs, std:
         }
         TState* s = state.get();  // the asker ends with the state, before it
         s->Asker.Ask([s, retryAfter](TAppNetReply reply) {
-            const std::time_t readAt = std::time(nullptr);
+            const std::time_t readAt = s->Now();
             std::optional<TAppUsageAnswer> answer;
             if (reply.Answer) {
                 const auto nameOf = [s](const std::string& id) {

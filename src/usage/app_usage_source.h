@@ -43,7 +43,10 @@ std::vector<TAppUsageReading> AppUsageReadingsOf(const TAppNetAnswer& answer,
 // each start fails in the system's log) is asked again only after
 // `retryAfter`; one not installed or not running, at the next call.
 inline constexpr int kFailuresBeforePause = 3;
+// now: the clock readings are dated by (the history's own; the wall clock
+// when empty), asked on the asker's thread.
 TAppUsageSource CounterServiceSource(std::string socketPath = kAppNetSocket, int timeoutMs = 5000,
-                                     std::chrono::seconds retryAfter = std::chrono::minutes(30));
+                                     std::chrono::seconds retryAfter = std::chrono::minutes(30),
+                                     std::function<std::time_t()> now = {});
 
 }  // namespace vx

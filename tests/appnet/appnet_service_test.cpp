@@ -64,6 +64,15 @@ std::string ask(const std::string& socketPath, std::string_view request = kAppNe
     return answer;
 }
 
+// All a child writes into a pipe, until it closes it; the pipe is closed.
+std::string readToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 const TTrafficRow* rowOf(const TAppNetAnswer& a, TRowKind kind, const std::string& id) {
     for (const TTrafficRow& r : a.Rows)
         if (r.Kind == kind && r.Id == id) return &r;
@@ -174,10 +183,7 @@ protected:
             ::_exit(0);
         }
         ::close(pipe[1]);
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-        ::close(pipe[0]);
+        const std::string text = readToEnd(pipe[0]);
         ::waitpid(other, nullptr, 0);
         return text;
     }
@@ -534,10 +540,7 @@ TEST_F(AppNetServiceTest, ItEndsWhenIdleAndTakesNoArgumentButHelpAndVersion) {
             ::_exit(127);
         }
         ::close(out[1]);
-        std::string said;
-        char buffer[1024];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-        ::close(out[0]);
+        const std::string said = readToEnd(out[0]);
         ::waitpid(withArgument, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
         EXPECT_NE(said.find(c.says), std::string::npos) << said;

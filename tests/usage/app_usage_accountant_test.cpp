@@ -181,14 +181,15 @@ TEST(AppUsageSourceTest, ASlowServiceIsWaitedForAndOneThatNeverAnswersLeftAlone)
     // An answer that takes longer than a caller would wait still comes.
     answers = true;
     delayMs = 400;
-    const TAppUsageSource eager = CounterServiceSource(path, 2000, std::chrono::seconds(0));
-    const auto began = std::time(nullptr);
+    // Dated by the clock it is given (the history's own).
+    const TAppUsageSource eager =
+        CounterServiceSource(path, 2000, std::chrono::seconds(0), [] { return std::time_t{1765000000}; });
     EXPECT_FALSE(eager());  // asked; the answer is not there yet
     const auto answer = poll(eager);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Instance, "i1");
     EXPECT_EQ(answer->Readings.at(0).Totals, (TUsageBytes{5, 6}));
-    EXPECT_GE(answer->ReadAt, began);
+    EXPECT_EQ(answer->ReadAt, std::time_t{1765000000});
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the eager one's last question ends
     const int before = asked;
     EXPECT_FALSE(quiet());
