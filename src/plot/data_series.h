@@ -112,6 +112,8 @@ public:
 
     double GetX(int i) const { return fSource ? fSource->PointX(i) : fX[static_cast<std::size_t>(fStart + i)]; }
     double GetY(int i) const { return fSource ? fSource->PointY(i) : fY[static_cast<std::size_t>(fStart + i)]; }
+    // Whether no line joins point i to the one before (a gap in the source).
+    bool StartsRun(int i) const { return fSource && fSource->StartsRun(i); }
     // Whether the x values never decrease (drawing may then skip what lies
     // outside the horizontal range).
     bool XSorted() const { return fSorted; }

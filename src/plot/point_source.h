@@ -11,6 +11,9 @@ public:
     virtual int PointCount() const = 0;
     virtual double PointX(int i) const = 0;
     virtual double PointY(int i) const = 0;
+    // Point i begins a new run: nothing was measured between it and the
+    // point before, so no line joins them.
+    virtual bool StartsRun(int /*i*/) const { return false; }
 };
 
 }  // namespace vx

@@ -94,13 +94,17 @@ void Tsp_XYLine::Draw() {
         fLineAttr.SetPenAttr(*fCanvas);
         fCanvas->setBrush({fCanvas->brush().color, TBrushStyle::bsClear});
         // Runs of drawable segments go to the canvas together; a segment
-        // with both ends far outside the surface breaks the run.
+        // with both ends far outside the surface, or a gap in the source,
+        // breaks the run.
         std::vector<TPoint>& run = fRun;
         run.clear();
         TPoint prev{xa.V2P(GetX(from)), ya.V2P(GetY(from))};
         for (int i = from + 1; i <= to; ++i) {
             const TPoint p{xa.V2P(GetX(i)), ya.V2P(GetY(i))};
-            if (!(farAway(prev.x, prev.y) && farAway(p.x, p.y))) {
+            if (StartsRun(i)) {
+                if (!run.empty()) fCanvas->segments(run);
+                run.clear();
+            } else if (!(farAway(prev.x, prev.y) && farAway(p.x, p.y))) {
                 if (run.empty()) run.push_back(prev);
                 run.push_back(p);
             } else if (!run.empty()) {

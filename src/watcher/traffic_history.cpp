@@ -1,5 +1,6 @@
 #include "watcher/traffic_history.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +53,8 @@ void TTrafficHistory::Append(TDateTime time, std::uint32_t elapsedMs, std::uint6
         else
             FEpochs.push_back({tick, units, {}});
     }
+    if (FGapPending && FTime.size() > 0) FRunStarts.push_back(tick);
+    FGapPending = false;
     FTime.push_back(time);
     FElapsed.push_back(elapsedMs);
     FReceived.push_back(received);
@@ -67,6 +70,12 @@ void TTrafficHistory::DropFirst() {
     ++FFirstTick;
     // An epoch whose points are all gone matters no more.
     while (FEpochs.size() > 1 && FEpochs[1].firstTick <= FFirstTick) FEpochs.erase(FEpochs.begin());
+    while (!FRunStarts.empty() && FRunStarts.front() <= FFirstTick) FRunStarts.erase(FRunStarts.begin());
+}
+
+bool TTrafficHistory::StartsRun(int i) const {
+    const std::uint64_t tick = FFirstTick + static_cast<std::uint64_t>(i);
+    return std::binary_search(FRunStarts.begin(), FRunStarts.end(), tick);
 }
 
 void TTrafficHistory::ConvertUnits(int units, double factor) {

@@ -36,6 +36,10 @@ public:
     int Count() const { return static_cast<int>(FTime.size()); }
     void Append(TDateTime time, std::uint32_t elapsedMs, std::uint64_t received, std::uint64_t sent, int units);
     void DropFirst();
+    // Nothing was measured for a while: the next entry begins a new run,
+    // which the graph does not join to the one before.
+    void MarkGap() { FGapPending = true; }
+    bool StartsRun(int i) const;
     // The points so far are multiplied by `factor`; later ones are plotted in `units`.
     void ConvertUnits(int units, double factor);
 
@@ -73,6 +77,7 @@ private:
         int PointCount() const override { return FHistory.Count(); }
         double PointX(int i) const override { return FHistory.TimeAt(i); }
         double PointY(int i) const override { return FUpload ? FHistory.UploadAt(i) : FHistory.DownloadAt(i); }
+        bool StartsRun(int i) const override { return FHistory.StartsRun(i); }
 
     private:
         const TTrafficHistory& FHistory;
@@ -86,6 +91,8 @@ private:
     TCompactColumn<TUnsignedCodec<std::uint32_t, std::uint64_t>> FReceived, FSent;
     std::uint64_t FFirstTick = 0;  // the number of the oldest entry's tick
     std::vector<TUnitsEpoch> FEpochs;
+    std::vector<std::uint64_t> FRunStarts;  // ticks after a gap, oldest first
+    bool FGapPending = false;
     TView FDownload{*this, false}, FUpload{*this, true};
 };
 

@@ -17,7 +17,10 @@ TLinkCounters TTrafficSampler::read() {
     if (FUnavailable) {
         // A polled source not reached keeps its last good counters: what
         // passes meanwhile is counted when it is back.
-        if (counters.ReadTick && (DL != 0 || UL != 0)) FAway = true;
+        if (counters.ReadTick && (DL != 0 || UL != 0)) {
+            FAway = true;
+            FHistory.MarkGap();
+        }
         else DL = UL = 0;
         return TLinkCounters{Adapter.IntfIdx, 0, 0, counters.ReadTick};
     }

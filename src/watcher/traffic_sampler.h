@@ -15,7 +15,8 @@
 // behind the watcher changes. A failed read gives zeros and a fresh
 // baseline. A source that polls (a remote exporter) dates its readings:
 // rates are then the differences over the time between readings, and a
-// tick that finds no new reading shows the last figures and adds no point.
+// tick that finds no new reading shows the last figures and adds no point;
+// the graph leaves the time a host was not reached blank.
 // Elapsed time comes from the 32-bit tick count, modulo 2^32, so
 // the tick count's wrap after 49.7 days gives the true interval. Session
 // totals are 64-bit.

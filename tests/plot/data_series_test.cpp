@@ -166,6 +166,27 @@ TEST_F(DrawnSeriesTest, SkipsSegmentsFarAwayOnBothEnds) {
     EXPECT_TRUE(canvas.calls.empty());
 }
 
+// A source with a gap before its third point: the line stops at the
+// second and starts again at the third, with nothing drawn across.
+TEST_F(DrawnSeriesTest, AGapInTheSourceBreaksTheLine) {
+    struct TGappedSource : ITsp_PointSource {
+        int PointCount() const override { return 4; }
+        double PointX(int i) const override { return 1 + 2 * i; }
+        double PointY(int i) const override { return i == 2 ? 0 : 5; }
+        bool StartsRun(int i) const override { return i == 2; }
+    } source;
+    s.ShowPoints(&source);
+    canvas.clear();
+    s.Draw();
+    const auto lines = canvas.callsOf(Op::Polyline);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].points.size(), 2u);
+    EXPECT_EQ(lines[0].points.back().x, plot.bottom.V2P(3));
+    EXPECT_EQ(lines[1].points.front().x, plot.bottom.V2P(5));
+    EXPECT_EQ(lines[1].points.size(), 2u);
+    s.ShowPoints(nullptr);
+}
+
 TEST_F(DrawnSeriesTest, PointSymbolsInsideTheField) {
     s.LineAttr().SetVisible(false);
     s.PointAttr().SetVisible(true);

@@ -135,5 +135,28 @@ INSTANTIATE_TEST_SUITE_P(
                       THistoryCase{"MoreThanADay", false, 3'000'000, false, TTrafficSampler::kMaxPoints + 700, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+// A gap marked during an outage starts the next entry's run, and stays
+// with that entry as older entries leave.
+TEST(TrafficHistoryTest, AGapStaysWithTheEntryAfterIt) {
+    TTrafficHistory history;
+    history.MarkGap();  // nothing before: no run to break
+    for (int i = 0; i < 3; ++i) history.Append(46000 + i / 86400.0, 1000, 100, 10, 2);
+    history.MarkGap();
+    history.MarkGap();  // one gap, however long
+    for (int i = 3; i < 5; ++i) history.Append(46000 + i / 86400.0, 1000, 100, 10, 2);
+    const auto runStarts = [&] {
+        std::vector<int> starts;
+        for (int i = 0; i < history.Count(); ++i)
+            if (history.Download().StartsRun(i)) starts.push_back(i);
+        return starts;
+    };
+    EXPECT_EQ(runStarts(), std::vector<int>{3});
+    history.DropFirst();
+    EXPECT_EQ(runStarts(), std::vector<int>{2});
+    history.DropFirst();
+    history.DropFirst();
+    EXPECT_EQ(runStarts(), std::vector<int>{});  // now the oldest: nothing before it to break from
+}
+
 }  // namespace
 }  // namespace vx

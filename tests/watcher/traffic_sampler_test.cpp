@@ -190,6 +190,11 @@ TEST_F(TrafficSamplerTest, APolledSourceIsRatedBetweenItsReadings) {
     EXPECT_DOUBLE_EQ(f.DownloadRate, 2000);
     EXPECT_DOUBLE_EQ(f.MaxDownload, 10000);  // no phantom peak
     EXPECT_EQ(f.SessionReceived, 5002000u);
+    // The graph leaves the outage blank: no line joins the points either side.
+    ASSERT_EQ(download.Count(), 3);
+    EXPECT_FALSE(download.StartsRun(1));
+    EXPECT_TRUE(download.StartsRun(2));
+    EXPECT_TRUE(upload.StartsRun(2));
 }
 
 TEST_F(TrafficSamplerTest, ZeroCountersReBaseline) {
