@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "about/about_dialog.h"
@@ -21,7 +22,6 @@
 #include "shell/taskbar_hint.h"
 #include "shell/tooltip_timing.h"
 #include "watcher/adapter_info_dialog.h"
-#include "watcher/beat_link_source.h"
 #include "watcher/display_helpers.h"
 #include "watcher/interface_pictures.h"
 
@@ -80,9 +80,12 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     createTrayIcon();
     createUsage();
     // The uplink total ("All physical") is one more interface to the list,
-    // its menu and the watchers, which read the counters once a beat.
-    FNCC = std::make_unique<TNetworkConfiguration>(
-        std::make_shared<TUplinkLinkSource>(std::make_shared<TBeatLinkSource>(FLinks)));
+    // its menu and the watchers, which read the counters through the meter.
+    auto machine = std::make_shared<TUplinkLinkSource>(FLinks);
+    FMeter = std::make_shared<TTrafficMeter>(FClock);
+    FMeter->AddHost(machine);
+    FReadoutTap = std::make_unique<TMeterTap>(*FMeter, TTrafficMeter::kThisMachine);
+    FNCC = std::make_unique<TNetworkConfiguration>(machine);
     FNCN = std::make_unique<TNetworkChangeNotifier>();
     FNCN->OnChange = [this](QObject*, std::uint32_t) {
         FSnapshotFresh = false;
@@ -99,9 +102,9 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     connect(Tree, &TInterfaceTree::RowChecked, this, &Twnd_vx_Main::TreeChecked);
     connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDblClick(); });
     connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::SyncRemoteHosts);
-    connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::UpdateTraffic);
+    connect(&Timer, &TBeatTimer::timeout, this, [this] { updateTraffic(Timer.Beat()); });
     connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::updateTrayToolTip);
-    connect(&FTrayReadoutTimer, &TBeatTimer::timeout, this, &Twnd_vx_Main::UpdateTrayReadout);
+    connect(&FTrayReadoutTimer, &TBeatTimer::timeout, this, [this] { updateTrayReadout(FTrayReadoutTimer.Beat()); });
     Timer.StartOnBeat(kTrafficIntervalMs);
 }
 
@@ -269,31 +272,38 @@ void Twnd_vx_Main::BuildInterfaceMenu() {
     }
 }
 
-void Twnd_vx_Main::UpdateTraffic() {
+void Twnd_vx_Main::updateTraffic(std::uint64_t beat) {
     // Nobody sees the list while it (or the window) is hidden; it is brought
     // up to date when it shows again.
     if (Tree->isHidden() || !isVisible()) return;
-    // Every row's counters from one reading of the kernel's counters.
-    FNCC->ReadTraffic();
+    // Every row of a host from one reading of its counters.
+    const auto counted = [this](std::uint32_t index, std::uint64_t& received, std::uint64_t& sent) {
+        const auto it = std::find_if(FListCounters.begin(), FListCounters.end(),
+                                     [index](const TLinkCounters& c) { return c.Index == index; });
+        received = it != FListCounters.end() ? it->Received : 0;
+        sent = it != FListCounters.end() ? it->Sent : 0;
+    };
+    FMeter->Counters(TTrafficMeter::kThisMachine, FListCounters, beat);
     for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = Tree->topLevelItem(i);
         TInterfaceNodeData node = TInterfaceTree::NodeData(item);
-        if (node.Host >= 0) {
-            // A remote host's interfaces, from its latest reading.
-            TNetworkConfiguration& config = *FRemoteViews[static_cast<std::size_t>(node.Host)].Config;
-            config.ReadTraffic();
-            for (int c = 0; c < item->childCount(); ++c) {
-                QTreeWidgetItem* row = item->child(c);
-                TInterfaceNodeData child = TInterfaceTree::NodeData(row);
-                config.TrafficOf(child.IntfIdx, child.Received, child.Sent);
-                TInterfaceTree::SetNodeData(row, child);
-                writeRemoteRow(row);
-            }
-            continue;
-        }
-        FNCC->TrafficOf(node.IntfIdx, node.Received, node.Sent);
+        if (node.Host >= 0) continue;
+        counted(node.IntfIdx, node.Received, node.Sent);
         TInterfaceTree::SetNodeData(item, node);
         writeRowTexts(item);
+    }
+    // A remote host's interfaces, from its latest reading.
+    for (std::size_t h = 0; h < FRemoteViews.size(); ++h) {
+        QTreeWidgetItem* hostRow = RemoteHostRow(h);
+        if (!hostRow) continue;
+        FMeter->Counters(FRemoteViews[h].Host, FListCounters, beat);
+        for (int c = 0; c < hostRow->childCount(); ++c) {
+            QTreeWidgetItem* row = hostRow->child(c);
+            TInterfaceNodeData child = TInterfaceTree::NodeData(row);
+            counted(child.IntfIdx, child.Received, child.Sent);
+            TInterfaceTree::SetNodeData(row, child);
+            writeRemoteRow(row);
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "netconfig/network_change_notifier.h"
+#include "meter/meter_tap.h"
 #include "netconfig/network_configuration.h"
 #include "persistence/lm_form.h"
 #include "sysinfo/clock.h"
@@ -86,8 +87,8 @@ public:
     // Opens (or raises) the Applications window.
     TApplicationsWindow* ShowApplications();
 
-    // The list's totals are read every second by the timer.
-    void UpdateTraffic();
+    // The list's totals, read now (the timer reads them every second, on its beat).
+    void UpdateTraffic() { updateTraffic(0); }
     // Back from the tray (or from a second start): shown in the state it
     // had (maximised stays maximised), raised and focused.
     void TrayIconClick();
@@ -98,8 +99,9 @@ public:
     QString TrayReadoutInterface() const;
     void SetTrayReadoutInterface(const QString& name);
     const TTrayReadout& LastTrayReadout() const { return FTrayReadout; }
-    // One tick of the readout (the timer runs it at the watcher period).
-    void UpdateTrayReadout();
+    // One tick of the readout, read now (the timer runs it at the watcher
+    // period, on its beat).
+    void UpdateTrayReadout() { updateTrayReadout(0); }
 
     // Remote hosts: the list as stored, each host polled at the watcher
     // period, its interfaces listed under its name and watched like local
@@ -162,8 +164,10 @@ private:
     void updateTrayToolTip();
     void ApplyCaption(bool toggled);
     void writeRowTexts(QTreeWidgetItem* item);
-    // A new panel on `source`'s interface, on top of the others.
-    Tfrm_vx_Watcher* openWatcher(std::shared_ptr<ILinkSource> source, const TAdapter& adapter, const QString& objectName);
+    void updateTraffic(std::uint64_t beat);
+    void updateTrayReadout(std::uint64_t beat);
+    // A new panel on an interface of `host`, on top of the others.
+    Tfrm_vx_Watcher* openWatcher(TTrafficMeter::THost host, const TAdapter& adapter, const QString& objectName);
     void closeWatcher(Tfrm_vx_Watcher* w);
     // The remote hosts' part of the list, their rows' texts and states.
     void startRemoteHosts();
@@ -179,6 +183,10 @@ private:
     void notify(const QString& message, bool warning);
 
     std::shared_ptr<ILinkSource> FLinks;  // the machine's links; the list adds the uplink total to them
+    std::shared_ptr<IClock> FClock;
+    // Live traffic: this machine (host 0) and the remote hosts, read once a beat.
+    std::shared_ptr<TTrafficMeter> FMeter;
+    std::vector<TLinkCounters> FListCounters;  // the list's reading, reused
     std::unique_ptr<TNetworkConfiguration> FNCC;
     bool FSnapshotFresh = false;  // FNCC was read at start and not used since
     std::unique_ptr<TNetworkChangeNotifier> FNCN;
@@ -197,17 +205,12 @@ private:
     QPointer<TApplicationsWindow> FApplicationsWindow;
     TBeatTimer FTrayReadoutTimer;  // at the watcher period while the readout is on
     TTrayReadout FTrayReadout;
-    struct TReadoutCounters {
-        std::uint32_t index = 0;
-        std::uint64_t received = 0, sent = 0;
-        std::uint32_t tick = 0;  // FClock's milliseconds
-    };
-    std::optional<TReadoutCounters> FReadoutLast;
-    std::shared_ptr<IClock> FClock;
+    std::unique_ptr<TMeterTap> FReadoutTap;  // the readout's interface
     QIcon FPlainIcon;  // the program's picture, shown while the readout is off
 
     struct TRemoteView {
         std::shared_ptr<TRemoteLinkSource> Source;
+        TTrafficMeter::THost Host = 0;  // its number in the meter
         std::unique_ptr<TNetworkConfiguration> Config;  // as last reached
         std::uint64_t Seen = 0;       // scrapes and failures taken in
         bool Reached = false;

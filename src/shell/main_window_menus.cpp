@@ -202,8 +202,13 @@ void Twnd_vx_Main::updateTrayToolTip() {
     QString tip = QApplication::applicationName();
     for (auto it = FWatchers.rbegin(); it != FWatchers.rend(); ++it) {
         const Tfrm_vx_Watcher* w = *it;
+        const TTrafficFigures& f = w->Figures();
+        // As the panel writes its rates; a host not reached has none.
+        const auto rate = [&f, units = w->Units()](double value) {
+            return f.Unavailable ? QStringLiteral("\u2013") : QString::fromStdString(FormatValue(units, value));
+        };
         tip += tr("\n%1: Download %2, Upload %3")
-                   .arg(ShownName(w->Adapter().Name), w->DownloadRateText(), w->UploadRateText());
+                   .arg(ShownName(w->Adapter().Name), rate(f.DownloadRate), rate(f.UploadRate));
     }
     tip = PlainToolTip(tip);  // interface names from outside
     if (TrayIcon->toolTip() != tip) TrayIcon->setToolTip(tip);

@@ -66,12 +66,14 @@ void Twnd_vx_Main::startRemoteHosts() {
         FUsage->CounterSource().SetRemoteLinks({});
     }
     FRemoteViews.clear();
+    FMeter->RemoveHostsFrom(TTrafficMeter::kThisMachine + 1);
     FRemotePoller.reset();  // aborts transfers under way and ends its threads
     if (FRemoteHosts.empty()) return;
     FRemotePoller = std::make_shared<TRemotePoller>(FRemoteHosts, std::chrono::milliseconds(PeriodMs(period())));
     for (std::size_t h = 0; h < FRemoteHosts.size(); ++h) {
         TRemoteView view;
         view.Source = std::make_shared<TRemoteLinkSource>(FRemotePoller, h);
+        view.Host = FMeter->AddHost(view.Source);
         view.Config = std::make_unique<TNetworkConfiguration>(view.Source);
         FRemoteViews.push_back(std::move(view));
     }
@@ -168,7 +170,7 @@ void Twnd_vx_Main::AddRemoteWatcher(std::size_t host, const TAdapter& adapter) {
             panel->SetImageIndex(adapter.ImageIndex);
             return;
         }
-    Tfrm_vx_Watcher* w = openWatcher(FRemoteViews[host].Source, shown,
+    Tfrm_vx_Watcher* w = openWatcher(FRemoteViews[host].Host, shown,
                                      QStringLiteral("RemoteWatcher_%1_%2").arg(host).arg(QString::fromStdString(adapter.Name)));
     FRemoteWatchers[w] = {host, adapter.Name};
 }

@@ -6,7 +6,6 @@
 #include <QSystemTrayIcon>
 
 #include "shell/main_window.h"
-#include "netconfig/counter_step.h"
 #include "shell/taskbar_hint.h"
 #include "watcher/display_helpers.h"
 
@@ -29,7 +28,7 @@ void Twnd_vx_Main::SetTrayReadoutInterface(const QString& name) {
 
 void Twnd_vx_Main::applyTrayReadout() {
     const QString name = TrayReadoutInterface();
-    FReadoutLast.reset();
+    FReadoutTap->ForgetBaseline();
     if (name.isEmpty()) {
         FTrayReadoutTimer.stop();
     } else if (!FTrayReadoutTimer.isActive() || FTrayReadoutTimer.Period() != PeriodMs(period())) {
@@ -67,30 +66,19 @@ void Twnd_vx_Main::setTrayIcon(const QIcon& icon) {
     if (TrayIcon) TrayIcon->setIcon(icon);
 }
 
-void Twnd_vx_Main::UpdateTrayReadout() {
+void Twnd_vx_Main::updateTrayReadout(std::uint64_t beat) {
     const QString name = TrayReadoutInterface();
     const int at = name.isEmpty() || !FNCC ? -1 : FNCC->FindAdapter(name.toStdString());
     if (at < 0) {
         // Off, or the interface is gone for now: the program's picture.
         if (!FTrayReadout.Download.empty() || !FTrayReadout.Upload.empty()) setTrayIcon(FPlainIcon);
         FTrayReadout = {};
-        FReadoutLast.reset();
+        FReadoutTap->ForgetBaseline();
         return;
     }
-    const std::uint32_t index = FNCC->Adapter(static_cast<std::uint16_t>(at)).IntfIdx;
-    TReadoutCounters now{index, 0, 0, FClock->TickCount()};
-    FNCC->GetTraffic(index, now.received, now.sent);
-    double down = 0, up = 0;
-    if (FReadoutLast && FReadoutLast->index == index) {
-        const double seconds = static_cast<std::uint32_t>(now.tick - FReadoutLast->tick) / 1000.0;  // wraps as ticks do
-        // Counters that do not continue (a re-created interface) show no rate.
-        const auto step = CounterStep(FReadoutLast->received, FReadoutLast->sent, now.received, now.sent, seconds);
-        if (seconds > 0 && step) {
-            down = static_cast<double>(step->Received) / seconds;
-            up = static_cast<double>(step->Sent) / seconds;
-        }
-    }
-    FReadoutLast = now;
+    FReadoutTap->SetLink(FNCC->Adapter(static_cast<std::uint16_t>(at)).IntfIdx);
+    const TTrafficFigures figures = FReadoutTap->Take(beat).Figures;
+    const double down = figures.DownloadRate, up = figures.UploadRate;
     const int units = static_cast<int>(LayoutManager().GetValueByName(QStringLiteral("Units")).toLongLong());
     // In the colour the tray asks for, with a halo of the other extreme;
     // where the tray names none (its panel may be any colour), the

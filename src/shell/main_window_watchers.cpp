@@ -36,13 +36,13 @@ void Twnd_vx_Main::AddWatcher(const TAdapter& adapter) {
     }
     const int i = FNCC->FindAdapter(static_cast<std::int64_t>(adapter.IntfIdx));
     if (i >= 0) FNCC->SetAdapterMark(static_cast<std::uint16_t>(i), true);
-    if (!found) openWatcher(FNCC->Source(), adapter, QStringLiteral("Watcher_%1").arg(adapter.IntfIdx));
+    if (!found) openWatcher(TTrafficMeter::kThisMachine, adapter, QStringLiteral("Watcher_%1").arg(adapter.IntfIdx));
     SetMark(adapter, true);
 }
 
-Tfrm_vx_Watcher* Twnd_vx_Main::openWatcher(std::shared_ptr<ILinkSource> source, const TAdapter& adapter,
+Tfrm_vx_Watcher* Twnd_vx_Main::openWatcher(TTrafficMeter::THost host, const TAdapter& adapter,
                                            const QString& objectName) {
-    auto* w = new Tfrm_vx_Watcher(FWatcherArea, std::move(source));
+    auto* w = new Tfrm_vx_Watcher(FWatcherArea, FMeter, host);
     FWatchers.push_back(w);
     w->Initialize();
     w->setFixedHeight(Tfrm_vx_Watcher::kOpenHeight);

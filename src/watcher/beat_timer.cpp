@@ -66,19 +66,17 @@ private:
         for (const QPointer<TBeatTimer>& t : due) {
             if (t) t->FDueMs = NextBeatMs(std::max(now, t->FDueMs * 1000000), t->FPeriod);  // the beat after this one
         }
-        // (A slot that runs an event loop of its own lets later beats fire
-        // inside this one, which end with 0: the slots after it are then
-        // outside any beat.)
-        FCurrent = ++FBeats;
+        const std::uint64_t beat = ++FBeats;
         for (const QPointer<TBeatTimer>& t : due) {
-            if (t && t->isActive()) emit t->timeout();
+            if (t && t->isActive()) {
+                t->FBeat = beat;
+                emit t->timeout();
+            }
         }
-        FCurrent = 0;
         arm();
     }
 
     std::uint64_t FBeats = 0;
-    std::uint64_t FCurrent = 0;  // the beat firing now; 0 between beats
     friend class TBeatTimer;
 
     QTimer FTimer;
@@ -100,8 +98,6 @@ void TBeatTimer::stop() {
     FDueMs = -1;
     TBeatClock::Instance().Remove(this);
 }
-
-std::uint64_t TBeatTimer::CurrentBeat() { return TBeatClock::Instance().FCurrent; }
 
 void TBeatTimer::setInterval(int periodMs) {
     if (isActive())

@@ -30,9 +30,10 @@ public:
     // The period the next start uses; a running timer moves to it at once.
     void setInterval(int periodMs);
 
-    // While the timers of a beat fire, that beat's number (counting up from
-    // 1); 0 at any other time.
-    static std::uint64_t CurrentBeat();
+    // The number of the beat this timer last fired on (counting up from 1,
+    // the same for every timer of that beat); 0 before its first. Readers
+    // of one beat give it to the traffic meter, which reads once a beat.
+    std::uint64_t Beat() const { return FBeat; }
 
 signals:
     void timeout();
@@ -41,6 +42,7 @@ private:
     friend class TBeatClock;
     int FPeriod = 1000;
     long long FDueMs = -1;  // the next beat, on the monotonic clock; -1 when stopped
+    std::uint64_t FBeat = 0;
 };
 
 }  // namespace vx

@@ -4,16 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "netconfig/counter_track.h"
+
 namespace vx {
 namespace {
 constexpr double kMsPerDay = 86400000.0;
 }  // namespace
-
-double TTrafficHistory::RateOf(std::uint64_t octets, std::uint32_t elapsedMs) {
-    double elapsed = elapsedMs / 1000.0;
-    if (elapsed == 0) elapsed = 1;
-    return static_cast<double>(octets) / elapsed;
-}
 
 double TTrafficHistory::PlotValue(int units, double bytesPerSecond) {
     if (units == 0) return bytesPerSecond / 1024;

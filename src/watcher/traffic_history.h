@@ -23,8 +23,6 @@ namespace vx {
 
 class TTrafficHistory {
 public:
-    // Bytes per second over `elapsedMs` (an interval of 0 counts as one second).
-    static double RateOf(std::uint64_t octets, std::uint32_t elapsedMs);
     // 0: kilobytes per second (bytes / 1024); 1: kilobits per second
     // (bytes * 8 / 1000); anything else: bytes per second.
     static double PlotValue(int units, double bytesPerSecond);

@@ -1,45 +1,29 @@
 #pragma once
 
-// One watcher's sampling of its interface: each tick reads the received and
-// sent octet counters, turns the differences since the last tick into
-// download and upload rates (bytes per second), keeps the highest rates and
-// the session totals, keeps the tick in its history (which the graph's two
-// series show), scrolls
-// the time axis and scales the value axes (they grow at once to a new peak
-// and shrink at most every ViewLength ticks, never below 10 plot units).
+// One watcher's sampling of its interface: each tick takes the link's
+// reading from the traffic meter (whose tap counts it under the program's
+// one counter rule and keeps the rates, the highest rates and the session
+// totals), keeps the tick in its history (which the graph's two series
+// show), scrolls the time axis and scales the value axes (they grow at once
+// to a new peak and shrink at most every ViewLength ticks, never below 10
+// plot units).
 //
-// Counters are the kernel's 64-bit ones. They never wrap in practice, so
-// one that went backwards was reset (a driver reload, an interface deleted
-// and re-created): that tick takes a fresh baseline instead of a difference
-// across two different counters. The same happens when the interface index
-// behind the watcher changes. A failed read gives zeros and a fresh
-// baseline. A source that polls (a remote exporter) dates its readings:
-// rates are then the differences over the time between readings, and a
-// tick that finds no new reading shows the last figures and adds no point;
-// the graph leaves the time a host was not reached blank.
-// Elapsed time comes from the 32-bit tick count, modulo 2^32, so
-// the tick count's wrap after 49.7 days gives the true interval. Session
-// totals are 64-bit.
+// What a tick adds follows what the reading counted: a step is a point at
+// its rate; a baseline (first sight, counters that went back, another
+// interface behind the name) and a failed read of the machine's own links
+// are a point at 0; a polled source (a remote exporter) with nothing new,
+// not reached, or just back adds no point and shows the last figures, and
+// the graph leaves the time the host was not reached blank.
 
 #include <cstdint>
 
+#include "meter/meter_tap.h"
 #include "netconfig/adapter.h"
-#include "netconfig/link_source.h"
 #include "plot/axis.h"
 #include "plot/data_series.h"
-#include "sysinfo/clock.h"
 #include "watcher/traffic_history.h"
 
 namespace vx {
-
-// What one tick shows (bytes and bytes per second).
-struct TTrafficFigures {
-    double DownloadRate = 0, UploadRate = 0;
-    double MaxDownload = 0, MaxUpload = 0;
-    std::uint64_t Received = 0, Sent = 0;  // the interface's counters as read
-    std::uint64_t SessionReceived = 0, SessionSent = 0;
-    bool Unavailable = false;  // a polled source's counters could not be read
-};
 
 // The graph a sampler feeds.
 struct TTrafficGraph {
@@ -56,17 +40,17 @@ public:
     static constexpr std::uint32_t kViewLength = 300;  // seconds shown, and ticks between rescales
     static constexpr double kMinAxisMax = 10;
 
-    TTrafficSampler(ILinkSource& source, IClock& clock) : FSource(source), FClock(clock) {}
+    TTrafficSampler(TTrafficMeter& meter, TTrafficMeter::THost host) : FClock(meter.Clock()), FTap(meter, host) {}
 
     TAdapter Adapter;
     // 0: kilobytes per second (bytes / 1024); 1: kilobits per second
     // (bytes * 8 / 1000); anything else: bytes per second.
     int Units = 0;
 
-    void Initialize() { TDL = TUL = 0; }
-    void ResetSessionTotals() { TDL = TUL = 0; }
-    // One tick; returns what to show.
-    TTrafficFigures TimerTimer(const TTrafficGraph& graph);
+    void Initialize() { FTap.ResetSession(); }
+    void ResetSessionTotals() { FTap.ResetSession(); }
+    // One tick, on the beat `beat` (0: outside any beat); returns what to show.
+    TTrafficFigures TimerTimer(const TTrafficGraph& graph, std::uint64_t beat = 0);
     // Reads the interface's counters: zeros when the read fails, and then
     // (or whenever both read 0) the baseline is forgotten.
     void ReadCounters(std::uint64_t& received, std::uint64_t& sent);
@@ -79,34 +63,28 @@ public:
     double ChangeUnits(int units);
     const TTrafficHistory& History() const { return FHistory; }
     std::uint32_t ViewLength() const { return FViewLength; }
-    double MaxDownload() const { return MDL; }
+    double MaxDownload() const { return FTap.Figures().MaxDownload; }
     // The highest value plotted since the value axes were last rescaled.
-    double PeakSinceRescale() const { return MS; }
-    double MaxUpload() const { return MUL; }
-    std::uint64_t SessionReceived() const { return TDL; }
-    std::uint64_t SessionSent() const { return TUL; }
+    double PeakSinceRescale() const { return FPeak; }
+    double MaxUpload() const { return FTap.Figures().MaxUpload; }
+    std::uint64_t SessionReceived() const { return FTap.Figures().SessionReceived; }
+    std::uint64_t SessionSent() const { return FTap.Figures().SessionSent; }
+    // What the last tick showed.
+    const TTrafficFigures& Figures() const { return FTap.Figures(); }
 
 private:
     // Makes the graph's series show the history.
     void showHistory(const TTrafficGraph& g) const;
-    // The interface's counters; zeros when they cannot be read (and then,
-    // or whenever both are 0, the baseline is forgotten).
-    TLinkCounters read();
+    // Scrolls the time axis by a second once the newest time passes its end.
+    void scroll(const TTrafficGraph& g);
+    void rescale(const TTrafficGraph& g, double peak);
 
-    ILinkSource& FSource;
     IClock& FClock;
-    std::uint64_t DL = 0, UL = 0;
-    std::uint32_t FBaseIntfIdx = 0;  // the interface the baseline was read from
-    std::uint64_t TDL = 0, TUL = 0;
-    double MS = 0, MDL = 0, MUL = 0;
-    std::uint32_t ET = 0;
-    std::int32_t EP = 0;
+    TMeterTap FTap;
+    double FPeak = 0;              // the highest value plotted since the last rescale
+    std::int32_t FTicksSinceRescale = 0;
     std::uint32_t FViewLength = 0;
     TTrafficHistory FHistory;
-    bool FUnavailable = false;  // the last read failed
-    bool FAway = false;         // a polled source was not reached since its last good reading
-    std::optional<std::uint32_t> FLastReadTick;  // a polled source's last reading
-    TTrafficFigures FLast;  // shown again while a polled source has nothing new
 };
 
 }  // namespace vx

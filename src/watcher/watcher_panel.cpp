@@ -142,11 +142,21 @@ Tfrm_vx_Watcher::~Tfrm_vx_Watcher() {
     sp_XYLine2.ShowPoints(nullptr);
 }
 
+namespace {
+
+std::shared_ptr<TTrafficMeter> meterOver(std::shared_ptr<ILinkSource> source, std::shared_ptr<IClock> clock) {
+    auto meter = std::make_shared<TTrafficMeter>(clock ? std::move(clock) : std::make_shared<TSystemClock>());
+    meter->AddHost(source ? std::move(source) : std::make_shared<TKernelLinkSource>());
+    return meter;
+}
+
+}  // namespace
+
 Tfrm_vx_Watcher::Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<ILinkSource> source, std::shared_ptr<IClock> clock)
-    : QWidget(parent),
-      FSource(source ? std::move(source) : std::make_shared<TKernelLinkSource>()),
-      FClock(clock ? std::move(clock) : std::make_shared<TSystemClock>()),
-      FSampler(*FSource, *FClock) {
+    : Tfrm_vx_Watcher(parent, meterOver(std::move(source), std::move(clock)), TTrafficMeter::kThisMachine) {}
+
+Tfrm_vx_Watcher::Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<TTrafficMeter> meter, TTrafficMeter::THost host)
+    : QWidget(parent), FMeter(std::move(meter)), FSampler(*FMeter, host) {
     static const bool accessible = [] {
         QAccessible::installFactory(panelAccessible);
         return true;
@@ -275,7 +285,7 @@ Tfrm_vx_Watcher::Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<ILinkSource> s
     // too (the Menu key, Shift+F10).
     sp_XYPlot->setFocusPolicy(Qt::StrongFocus);
     Timer.setInterval(PeriodMs(FPeriod));
-    connect(&Timer, &TBeatTimer::timeout, this, &Tfrm_vx_Watcher::TimerTimer);
+    connect(&Timer, &TBeatTimer::timeout, this, [this] { sample(Timer.Beat()); });
 }
 
 void Tfrm_vx_Watcher::StartSampling(TPeriod period) {
@@ -323,7 +333,7 @@ void Tfrm_vx_Watcher::describe() {
     setAccessibleDescription(tr("Download %1, highest %2. Upload %3, highest %4.")
                                  .arg(lDL->text(), lDLMax->text(), lUL->text(), lULMax->text()));
     const auto lastMinute = [this](const Tsp_XYDataSeries& series) {
-        const TDateTime from = FClock->Now() - 60.0 / 86400;
+        const TDateTime from = FMeter->Clock().Now() - 60.0 / 86400;
         double sum = 0, peak = 0;
         int n = 0;
         for (int i = series.Count() - 1; i >= 0 && series.GetX(i) >= from; --i, ++n) {
@@ -366,10 +376,10 @@ void Tfrm_vx_Watcher::ApplyColors() {
     setBackground(lTUL, FUploadColor);
 }
 
-void Tfrm_vx_Watcher::TimerTimer() {
+void Tfrm_vx_Watcher::sample(std::uint64_t beat) {
     const TTrafficGraph graph{sp_XYPlot->BottomAxis(), sp_XYPlot->LeftAxis(), sp_XYPlot->RightAxis(), sp_XYLine1,
                               sp_XYLine2};
-    const TTrafficFigures f = FSampler.TimerTimer(graph);
+    const TTrafficFigures f = FSampler.TimerTimer(graph, beat);
     const int u = Units();
     auto text = [](const std::string& s) { return QString::fromStdString(s); };
     // A remote host not reached has no rate and no counters to show: a
@@ -423,7 +433,7 @@ void Tfrm_vx_Watcher::sp_XYPlotMouseMove(int x, int y) {
 
 void Tfrm_vx_Watcher::sp_XYPlotDblClick() {
     sp_XYPlot->LeftAxis().SetMinMax(0, FSampler.PeakSinceRescale());
-    const TDateTime now = FClock->Now();
+    const TDateTime now = FMeter->Clock().Now();
     sp_XYPlot->BottomAxis().SetMinMax(now, now + FSampler.ViewLength() / 86400.0);
 }
 

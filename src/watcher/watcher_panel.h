@@ -30,8 +30,11 @@ class Tfrm_vx_Watcher : public QWidget {
 public:
     static constexpr int kOpenHeight = 210;
 
-    // source and clock: the links and the time the panel samples
-    // with; the application's when none are given.
+    // meter and host: where the panel's interface is read, with the
+    // program's other readers of live traffic.
+    Tfrm_vx_Watcher(QWidget* parent, std::shared_ptr<TTrafficMeter> meter, TTrafficMeter::THost host);
+    // A panel with a meter of its own over `source` and `clock` (the
+    // machine's links and the system's clock when none are given).
     explicit Tfrm_vx_Watcher(QWidget* parent = nullptr, std::shared_ptr<ILinkSource> source = nullptr,
                              std::shared_ptr<IClock> clock = nullptr);
     ~Tfrm_vx_Watcher() override;
@@ -56,16 +59,18 @@ public:
     void SetMenus(QMenu* captionMenu, const QList<QAction*>& graphItems);
     // The rates of the last tick, as the panel shows them (also while its
     // cells are out of sight and not yet written).
-    QString DownloadRateText() const { return FCellsBehind ? FCellTexts[0] : lDL->text(); }
-    QString UploadRateText() const { return FCellsBehind ? FCellTexts[3] : lUL->text(); }
+    QString DownloadRateText() const { return FCellTexts[0]; }
+    QString UploadRateText() const { return FCellTexts[3]; }
+    // What the last tick measured.
+    const TTrafficFigures& Figures() const { return FSampler.Figures(); }
     // Its controls in Tab order.
     QList<QWidget*> FocusChain() const;
     TColor DownloadColor() const { return FDownloadColor; }
     TColor UploadColor() const { return FUploadColor; }
     // The download and upload colours go to the graph lines and session cells.
     void ApplyColors();
-    // One sample now (what the timer does).
-    void TimerTimer();
+    // One sample now, outside any beat (the timer samples on its beats).
+    void TimerTimer() { sample(0); }
 
     void sp_XYPlotMouseMove(int x, int y);
     void sp_XYPlotDblClick();
@@ -97,8 +102,9 @@ private:
     void writeCells();
     // The value cells in the order of FCellTexts.
     std::array<QLabel*, 8> valueCells() const { return {lDL, lDLMax, lDLTotal, lUL, lULMax, lULTotal, lTDL, lTUL}; }
-    std::shared_ptr<ILinkSource> FSource;
-    std::shared_ptr<IClock> FClock;
+    // One sample, read on `beat` (0: outside any beat).
+    void sample(std::uint64_t beat);
+    std::shared_ptr<TTrafficMeter> FMeter;
     TTrafficSampler FSampler;
     TPeriod FPeriod = TPeriod::Normal;
     bool FSettingValues = false;  // new values go into the cells (no layout change)

@@ -8,6 +8,7 @@
 
 #include "plot/xy_plot.h"
 #include "support/fake_link_source.h"
+#include "support/meter_over.h"
 #include "watcher/history_export.h"
 #include "watcher/traffic_sampler.h"
 
@@ -55,7 +56,8 @@ TEST_P(TrafficHistoryTest, ShowsWhatPlottedPointsShowed) {
     TMillisecondClock msClock;
     TFractionClock fractionClock;
     TMillisecondClock& clock = c.fractionClock ? fractionClock : msClock;
-    TTrafficSampler sampler(net, clock);
+    const auto meter = test::MeterOver(net, clock);
+    TTrafficSampler sampler(*meter, 0);
     sampler.Adapter.IntfIdx = 2;
     sampler.Initialize();
     Tsp_XYPlot plot, refPlot;

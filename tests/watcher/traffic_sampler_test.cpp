@@ -6,6 +6,7 @@
 #include "netconfig/network_configuration.h"
 #include "support/fake_link_source.h"
 #include "support/manual_clock.h"
+#include "support/meter_over.h"
 #include "watcher/traffic_sampler.h"
 
 namespace vx {
@@ -16,7 +17,8 @@ class TrafficSamplerTest : public ::testing::Test {
 protected:
     test::TFakeLinkSource net;
     test::TManualClock clock;
-    TTrafficSampler sampler{net, clock};
+    std::unique_ptr<TTrafficMeter> meter = test::MeterOver(net, clock);
+    TTrafficSampler sampler{*meter, 0};
     Tsp_Axis bottom{0}, left{sf::Vertical}, right{sf::Vertical};
     Tsp_XYLine download, upload;
     TTrafficGraph graph{bottom, left, right, download, upload};
@@ -125,7 +127,8 @@ TEST_F(TrafficSamplerTest, NewBaselineWhereTheCountersAreNoContinuation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TFakeLinkSource n;
-        TTrafficSampler s(n, clock);
+        const auto meterOfN = test::MeterOver(n, clock);
+        TTrafficSampler s(*meterOfN, 0);
         Tsp_XYLine down, up;
         const TTrafficGraph g{bottom, left, right, down, up};
         s.Adapter.IntfIdx = 4;

@@ -21,7 +21,6 @@
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "sysinfo/format_settings.h"
-#include "watcher/beat_link_source.h"
 #include "watcher/display_helpers.h"
 #include "watcher/watcher_panel.h"
 
@@ -372,69 +371,6 @@ TEST(BeatTimerTest, TimersOfOneBeatFireTogether) {
     EXPECT_EQ(fast.interval(), 100);
     EXPECT_EQ(slow.Period(), 200);
     EXPECT_FALSE(other.isActive());
-}
-
-// The readers of one beat see one reading of the kernel: the first reads
-// its link alone, the next every link, and the rest of the beat is answered
-// from that; between beats, and for a link the reading lacks, the source
-// answers as asked.
-TEST(BeatLinkSourceTest, ReadersOfOneBeatShareOneReading) {
-    auto fake = std::make_shared<test::TFakeLinkSource>();
-    fake->AddLink(2, "eth0");
-    fake->AddLink(3, "wlan0");
-    fake->SetCounters(2, 100, 10);
-    fake->SetCounters(3, 300, 30);
-    TBeatLinkSource source(fake);
-    const auto read = [&source](std::uint32_t index) {
-        TLinkCounters c;
-        const std::error_code error = source.CountersOf(index, c);
-        return error ? std::make_pair(std::uint64_t{0}, std::uint64_t{0}) : std::make_pair(c.Received, c.Sent);
-    };
-    using TPair = std::pair<std::uint64_t, std::uint64_t>;
-    EXPECT_EQ(read(2), TPair(100, 10));  // outside a beat: passed on
-    EXPECT_EQ(fake->countOf("CountersOf"), 1);
-
-    TBeatTimer beat;
-    int beats = 0;
-    QObject::connect(&beat, &TBeatTimer::timeout, [&] {
-        ++beats;
-        if (beats == 1) {
-            EXPECT_EQ(read(2), TPair(100, 10));  // the first watcher: its link alone
-            EXPECT_EQ(fake->countOf("Counters"), 0);
-            EXPECT_EQ(read(3), TPair(300, 30));  // the next: every link
-            fake->AddTraffic(3, 5, 5);           // the kernel counts on meanwhile
-            EXPECT_EQ(read(3), TPair(300, 30));  // the same moment for the whole beat
-            std::vector<TLinkCounters> all;
-            EXPECT_FALSE(source.Counters(all));
-            ASSERT_EQ(all.size(), 2u);
-            EXPECT_EQ(all[1].Received, 300u);
-            TLinkCounters gone;
-            EXPECT_EQ(source.CountersOf(9, gone), std::make_error_code(std::errc::no_such_device));
-            EXPECT_EQ(fake->countOf("Counters"), 1);
-            EXPECT_EQ(fake->countOf("CountersOf"), 3);  // the first watcher's and the missing link's
-        } else if (beats == 2) {
-            fake->failWith["Counters"] = std::make_error_code(std::errc::resource_unavailable_try_again);
-            EXPECT_EQ(read(2), TPair(100, 10));
-            EXPECT_EQ(fake->countOf("Counters"), 2);  // the last beat had several readers: every link at once
-            EXPECT_EQ(read(3), TPair(305, 35));  // a new beat reads anew; a failed reading, link by link
-            std::vector<TLinkCounters> all{TLinkCounters{}};
-            EXPECT_EQ(source.Counters(all), std::make_error_code(std::errc::resource_unavailable_try_again));
-            EXPECT_TRUE(all.empty());
-            EXPECT_EQ(fake->countOf("Counters"), 2);
-            fake->failWith.clear();
-        } else if (beats == 3) {
-            EXPECT_EQ(read(2), TPair(100, 10));  // one reader alone, after several
-            EXPECT_EQ(fake->countOf("Counters"), 3);
-        } else {
-            const int single = fake->countOf("CountersOf");
-            EXPECT_EQ(read(2), TPair(100, 10));  // one reader alone after one: its link alone
-            EXPECT_EQ(fake->countOf("CountersOf"), single + 1);
-            EXPECT_EQ(fake->countOf("Counters"), 3);
-            beat.stop();
-        }
-    });
-    beat.StartOnBeat(20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return beats >= 4; }, 5000));
 }
 
 }  // namespace
