@@ -29,8 +29,9 @@ std::string cgroupRoot() {
 
 }  // namespace
 
-TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask)
-    : QDialog(parent), FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()), FAsker(std::move(ask)) {
+TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask, std::shared_ptr<IClock> clock)
+    : QDialog(parent), FClock(clock ? std::move(clock) : std::make_shared<TSystemClock>()),
+      FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()), FAsker(std::move(ask)) {
     setObjectName(QStringLiteral("ApplicationsWindow"));
     setWindowTitle(tr("Applications"));
     auto* layout = new QVBoxLayout(this);
@@ -116,7 +117,7 @@ void TApplicationsWindow::showProblem(const TAppNetReply& reply) {
     Message->setText(text);
     Message->show();
     List->hide();
-    FLast.clear();
+    FTracks.clear();
     FInstance.clear();
 }
 
@@ -148,24 +149,22 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
 void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
     Message->hide();
     List->show();
-    const auto now = std::chrono::steady_clock::now();
+    const std::uint32_t now = FClock->TickCount();
     // A counter started anew counts from zero: no rate across the restart.
-    const bool sameCounter = answer.Instance == FInstance;
-    const double seconds = std::chrono::duration<double>(now - FLastAt).count();
+    if (answer.Instance != FInstance) FTracks.clear();
     FInstance = answer.Instance;
-    FLastAt = now;
-    std::map<std::pair<TRowKind, std::string>, TTrafficTotals> current;
+    std::map<std::pair<TRowKind, std::string>, TCounterTrack> current;
     List->setSortingEnabled(false);  // rows move once, after all are written
     for (const TTrafficRow& row : answer.Rows) {
         QTreeWidgetItem* item = rowFor(row);
         const auto key = std::make_pair(row.Kind, row.Id);
-        current[key] = row.Totals;
+        TCounterTrack& track = current[key];
+        if (const auto last = FTracks.find(key); last != FTracks.end()) track = last->second;
+        const TCounterFollow step = track.Follow(true, {0, row.Totals.ReceivedBytes, row.Totals.SentBytes}, now);
         double down = 0, up = 0;
-        if (const auto last = FLast.find(key); sameCounter && last != FLast.end() && seconds > 0) {
-            if (row.Totals.ReceivedBytes >= last->second.ReceivedBytes)
-                down = static_cast<double>(row.Totals.ReceivedBytes - last->second.ReceivedBytes) / seconds;
-            if (row.Totals.SentBytes >= last->second.SentBytes)
-                up = static_cast<double>(row.Totals.SentBytes - last->second.SentBytes) / seconds;
+        if (step.Change == TCounterChange::Step) {
+            down = RateOf(step.Received, step.ElapsedMs);
+            up = RateOf(step.Sent, step.ElapsedMs);
         }
         const auto set = [item](int column, const std::string& text, double value) {
             const QString shown = QString::fromStdString(text);
@@ -195,7 +194,7 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
         delete it->second;
         it = FRows.erase(it);
     }
-    FLast = std::move(current);
+    FTracks = std::move(current);
     List->setSortingEnabled(true);
     if (!FWidened) widenForNames();
 }

@@ -12,13 +12,15 @@
 
 #include <QDialog>
 #include <QTimer>
-#include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "appnet/appnet_asker.h"
 #include "appnet/appnet_client.h"
+#include "netconfig/counter_track.h"
+#include "sysinfo/clock.h"
 
 class QLabel;
 class QTreeWidget;
@@ -34,7 +36,8 @@ public:
 
     // ask: the counter's answer (the installed service's when empty),
     // asked on a thread of its own: the window never waits on it.
-    explicit TApplicationsWindow(QWidget* parent = nullptr, TAsk ask = {});
+    // clock: what the rates are timed by (the system's when null).
+    explicit TApplicationsWindow(QWidget* parent = nullptr, TAsk ask = {}, std::shared_ptr<IClock> clock = nullptr);
 
     // Asks now (what the timer does), unless a question is under way; the
     // answer is shown when it comes.
@@ -63,9 +66,10 @@ private:
     void widenForNames();
 
     QTimer FTimer;
+    std::shared_ptr<IClock> FClock;
     std::string FInstance;
-    std::chrono::steady_clock::time_point FLastAt{};
-    std::map<std::pair<TRowKind, std::string>, TTrafficTotals> FLast;
+    // Each row's totals followed answer by answer, under the counter rule.
+    std::map<std::pair<TRowKind, std::string>, TCounterTrack> FTracks;
     std::map<std::pair<TRowKind, std::string>, QTreeWidgetItem*> FRows;
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;

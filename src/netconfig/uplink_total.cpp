@@ -4,24 +4,23 @@
 namespace vx {
 
 void TUplinkTotal::Update(const std::vector<TUplinkReading>& physical) {
-    // Last readings are replaced in place: no allocation once every card
-    // has been seen. Cards not read now are forgotten after the pass.
-    for (auto& [index, last] : FLast) last.seen = false;
+    // Tracks are kept in place: no allocation once every card has been
+    // seen. Cards not read now are forgotten after the pass.
+    for (auto& [index, followed] : FFollowed) followed.seen = false;
     for (const TUplinkReading& r : physical) {
-        const auto [it, added] = FLast.try_emplace(r.Index, TLast{r.Received, r.Sent, true});
+        TFollowed& followed = FFollowed.try_emplace(r.Index).first->second;
+        followed.seen = true;
+        // No time between passes: the rule's bound on a step does not apply.
+        const TCounterFollow f = followed.track.Follow(true, {r.Index, r.Received, r.Sent}, 0);
         if (!FStarted) {
             FReceived = SaturatingAdd(FReceived, r.Received);
             FSent = SaturatingAdd(FSent, r.Sent);
-        } else if (!added) {
-            // Counters that do not continue belong to a new interface: no difference.
-            if (const auto step = CounterStep(it->second.received, it->second.sent, r.Received, r.Sent, 0)) {
-                FReceived = SaturatingAdd(FReceived, step->Received);
-                FSent = SaturatingAdd(FSent, step->Sent);
-            }
+        } else if (f.Change == TCounterChange::Step) {
+            FReceived = SaturatingAdd(FReceived, f.Received);
+            FSent = SaturatingAdd(FSent, f.Sent);
         }
-        it->second = {r.Received, r.Sent, true};
     }
-    std::erase_if(FLast, [](const auto& entry) { return !entry.second.seen; });
+    std::erase_if(FFollowed, [](const auto& entry) { return !entry.second.seen; });
     FStarted = true;
 }
 

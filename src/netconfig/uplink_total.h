@@ -7,14 +7,17 @@
 // interface encapsulated; veths and other virtual links lead to the same
 // machine or a container on it.
 //
-// The total grows by each interface's own differences: an interface that
-// appears (plugged in, brought up) adds only what passes after it is first
-// seen, not its earlier bytes, and one whose counters go back (re-created,
-// reset) starts anew; the total never goes back.
+// The total grows by each interface's own steps under the counter rule
+// (counter_track.h): an interface that appears (plugged in, brought up)
+// adds only what passes after it is first seen, not its earlier bytes, and
+// one whose counters go back (re-created, reset) starts anew; the total
+// never goes back.
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
+
+#include "netconfig/counter_track.h"
 
 namespace vx {
 
@@ -34,11 +37,11 @@ public:
     std::uint64_t Sent() const { return FSent; }
 
 private:
-    struct TLast {
-        std::uint64_t received, sent;
+    struct TFollowed {
+        TCounterTrack track;
         bool seen;  // read in the current pass
     };
-    std::unordered_map<std::uint32_t, TLast> FLast;
+    std::unordered_map<std::uint32_t, TFollowed> FFollowed;
     std::uint64_t FReceived = 0, FSent = 0;
     bool FStarted = false;
 };

@@ -1,5 +1,7 @@
 #include "usage/app_usage_accountant.h"
 
+#include "netconfig/counter_step.h"
+
 #include <algorithm>
 
 #include "usage/usage_day.h"
@@ -48,12 +50,13 @@ void TAppUsageAccountant::Account(const std::string& instance, const std::vector
         if (last != FLast.end() && last->second.Instance == instance) {
             from = FLastAt;
             if (last->second.Totals == r.Totals) continue;
-            // Totals of one instance only grow; where one did not, the
-            // counter lost it (a cgroup folded under another owner), and
-            // what it shows now is counted from there on.
+            // Totals of one instance only grow; where they did not (a cgroup
+            // folded under another owner), the counter rule counts nothing
+            // and what they show now is counted from there on.
             const TUsageBytes& before = last->second.Totals;
-            delta.Received = r.Totals.Received >= before.Received ? r.Totals.Received - before.Received : 0;
-            delta.Sent = r.Totals.Sent >= before.Sent ? r.Totals.Sent - before.Sent : 0;
+            const auto step = CounterStep(before.Received, before.Sent, r.Totals.Received, r.Totals.Sent,
+                                          static_cast<double>(readAt - from));
+            delta = step ? TUsageBytes{step->Received, step->Sent} : TUsageBytes{};
         }
         TAppUsageBaseline now{r.Key, instance, r.Totals};
         FLast[r.Key] = now;

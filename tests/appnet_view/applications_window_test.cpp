@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "support/manual_clock.h"
 #include "appnet_view/applications_window.h"
 #include "appnet_view/traffic_row_view.h"
 #include "sysinfo/outside_text.h"
@@ -52,10 +53,14 @@ protected:
 
 TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     std::mutex replyLock;
-    TApplicationsWindow w(nullptr, [&](const std::atomic<bool>&) {
-        std::lock_guard hold(replyLock);
-        return reply;
-    });
+    auto clock = std::make_shared<test::TManualClock>();
+    TApplicationsWindow w(
+        nullptr,
+        [&](const std::atomic<bool>&) {
+            std::lock_guard hold(replyLock);
+            return reply;
+        },
+        clock);
     const auto setAnswer = [&](TAppNetAnswer a) {
         std::lock_guard hold(replyLock);
         reply.Answer = std::move(a);
@@ -77,15 +82,13 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     EXPECT_EQ(w.RowOf(TRowKind::Unattributed, "")->text(0), "No program (forwarded, bridged, the network's own)");
     EXPECT_EQ(browser->text(TApplicationsWindow::colDownload), "0.00 B/s");  // no rate from one answer
 
-    const auto before = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    clock->advanceMs(2000);
     setAnswer(answer("1.1", {row(TRowKind::Application, "org.example.Browser", 1000 + 204800, 100),
                              row(TRowKind::Application, "org.example.NoEntry", 0, 0),
                              row(TRowKind::SystemService, "ssh.service", 5000, 0)}));
     refresh(w);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-    const double rate = browser->data(TApplicationsWindow::colDownload, Qt::UserRole + 1).toDouble();
-    EXPECT_NEAR(rate, 204800 / seconds, 204800 / seconds * 0.2);
+    EXPECT_DOUBLE_EQ(browser->data(TApplicationsWindow::colDownload, Qt::UserRole + 1).toDouble(), 102400);
+    EXPECT_EQ(browser->text(TApplicationsWindow::colDownload), "100.00 KB/s");  // over the clock's two seconds
     EXPECT_EQ(browser->text(TApplicationsWindow::colReceived).toStdString(), "200.98 KB");
     // Sorted by download, highest first; a row no longer listed went.
     EXPECT_EQ(w.List->topLevelItem(0), browser);

@@ -48,9 +48,9 @@ TEST(AppUsageAccountantTest, BooksWhatEachReadingAdds) {
         {"an unchanged reading books nothing",
          {},
          {{"i1", 10, 10, 20261210, {10, 10}}, {"i1", 10, 10, 20261210, {}}, {"i1", 25, 10, 20261210, {15, 0}}}},
-        {"totals that went down are a new start, never a negative",
+        {"totals that went down are a new start, never a negative (in both directions: they no longer continue)",
          {},
-         {{"i1", 500, 50, 20261210, {500, 50}}, {"i1", 400, 60, 20261210, {0, 10}}, {"i1", 450, 60, 20261210, {50, 0}}}},
+         {{"i1", 500, 50, 20261210, {500, 50}}, {"i1", 400, 60, 20261210, {}}, {"i1", 450, 60, 20261210, {50, 0}}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
