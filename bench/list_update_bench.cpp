@@ -4,13 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include "watcher/beat_timer.h"
 #include <memory>
 
 #include "persistence/ini_storage.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
+#include "watcher/watcher_panel.h"
 #include "shell/startup.h"
 #include "support/fake_link_source.h"
 #include "support/temp_dir.h"
+#include "support/named_child.h"
 
 namespace {
 
@@ -24,8 +28,8 @@ void BM_ListUpdate(benchmark::State& state) {
     for (std::uint32_t i = 1; i <= 5; ++i) links->AddLink(i, "veth" + std::to_string(i), TLinkKind::Veth);
     auto w = std::make_unique<Twnd_vx_Main>(links);
     w->show();
-    w->Tree->show();
-    w->Timer.stop();  // ticks by hand
+    w->List().Tree()->show();
+    test::NamedChild<TBeatTimer>(*w, "ListTimer")->stop();  // ticks by hand
     QApplication::processEvents();
     std::uint64_t step = 0;
     for (auto _ : state) {

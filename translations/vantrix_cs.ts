@@ -234,6 +234,21 @@
     </message>
 </context>
 <context>
+    <name>vx::TInterfaceList</name>
+    <message>
+        <source>unreachable</source>
+        <translation>nedostupný</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>připojování</translation>
+    </message>
+    <message>
+        <source>Not reached: %1</source>
+        <translation>Nedostupný: %1</translation>
+    </message>
+</context>
+<context>
     <name>vx::TInterfaceTree</name>
     <message>
         <source>Interface</source>
@@ -246,6 +261,168 @@
     <message>
         <source>Upload</source>
         <translation>Odesílání</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TMainMenus</name>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Ukončit</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Ukončit</translation>
+    </message>
+    <message>
+        <source>Quits the application</source>
+        <translation>Ukončí program</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>O progr&amp;amu...</translation>
+    </message>
+    <message>
+        <source>Always &amp;Visible</source>
+        <translation>Vždy &amp;navrchu</translation>
+    </message>
+    <message>
+        <source>&amp;Interface View</source>
+        <translation>&amp;Seznam rozhraní</translation>
+    </message>
+    <message>
+        <source>Window &amp;Caption</source>
+        <translation>&amp;Titulek okna</translation>
+    </message>
+    <message>
+        <source>&amp;Hide</source>
+        <translation>S&amp;krýt</translation>
+    </message>
+    <message>
+        <source>&amp;Only Operational Interfaces</source>
+        <translation>&amp;Jen funkční rozhraní</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>&amp;Obnovit</translation>
+    </message>
+    <message>
+        <source>Persistent &amp;layout and settings</source>
+        <translation>Trvalé &amp;rozložení a nastavení</translation>
+    </message>
+    <message>
+        <source>Start with the &amp;desktop</source>
+        <translation>Spouštět s &amp;plochou</translation>
+    </message>
+    <message>
+        <source>&amp;Usage...</source>
+        <translation>&amp;Využití...</translation>
+    </message>
+    <message>
+        <source>Traffic per day and month, and the monthly allowance</source>
+        <translation>Provoz po dnech a měsících a měsíční limit</translation>
+    </message>
+    <message>
+        <source>Hide Virtual Inter&amp;faces</source>
+        <translation>Skrýt virtuální ro&amp;zhraní</translation>
+    </message>
+    <message>
+        <source>Lists only the physical interfaces and their total</source>
+        <translation>Zobrazí jen fyzická rozhraní a jejich součet</translation>
+    </message>
+    <message>
+        <source>Remote Host&amp;s...</source>
+        <translation>Vz&amp;dálené počítače...</translation>
+    </message>
+    <message>
+        <source>Traffic &amp;by Application...</source>
+        <translation>Provoz podle pro&amp;gramů...</translation>
+    </message>
+    <message>
+        <source>Which application uses the network</source>
+        <translation>Která aplikace používá síť</translation>
+    </message>
+    <message>
+        <source>Other machines whose interfaces are listed, read from their node exporter</source>
+        <translation>Jiné počítače, jejichž rozhraní jsou uvedena, čtená z jejich node exporteru</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Monitor</source>
+        <translation>S&amp;ledování</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Zobrazit</translation>
+    </message>
+    <message>
+        <source>Default U&amp;nits</source>
+        <translation>Výchozí j&amp;ednotky</translation>
+    </message>
+    <message>
+        <source>&amp;Transfer</source>
+        <translation>&amp;Přenos</translation>
+    </message>
+    <message>
+        <source>&amp;Speed</source>
+        <translation>&amp;Rychlost</translation>
+    </message>
+    <message>
+        <source>Update &amp;Period</source>
+        <translation>&amp;Interval aktualizace</translation>
+    </message>
+    <message>
+        <source>Tra&amp;y Readout</source>
+        <translation>Ry&amp;chlosti v oznamovací oblasti</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Nápověda</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>V&amp;ypnuto</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>Zo&amp;brazit</translation>
+    </message>
+    <message>
+        <source>Start with the desktop</source>
+        <translation>Spouštět s plochou</translation>
+    </message>
+    <message>
+        <source>Vantrix cannot be started with the desktop from where it is: %1</source>
+        <translation>Vantrix nelze spouštět s plochou z místa, kde je: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Fast (0.5 s)</source>
+        <translation>&amp;Rychlý (0,5 s)</translation>
+    </message>
+    <message>
+        <source>&amp;Normal (1 s)</source>
+        <translation>&amp;Normální (1 s)</translation>
+    </message>
+    <message>
+        <source>S&amp;low (2 s)</source>
+        <translation>&amp;Pomalý (2 s)</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TRemoteHosts</name>
+    <message>
+        <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
+        <translation>Žádná služba Secret Service (například GNOME Keyring nebo KWallet) nepřevzala hesla vzdálených počítačů: jsou uložena v souboru nastavení, který můžete číst jen vy.</translation>
+    </message>
+    <message>
+        <source>The remote hosts could not be stored: %1</source>
+        <translation>Vzdálené počítače nelze uložit: %1</translation>
+    </message>
+    <message>
+        <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
+        <translation>%1 uvádí více síťových zařízení, než Vantrix zobrazuje: zobrazí se prvních %2, zbytek je vynechán.</translation>
     </message>
 </context>
 <context>
@@ -312,6 +489,15 @@
     </message>
 </context>
 <context>
+    <name>vx::TTrayPart</name>
+    <message>
+        <source>
+%1: Download %2, Upload %3</source>
+        <translation>
+%1: stahování %2, odesílání %3</translation>
+    </message>
+</context>
+<context>
     <name>vx::TUsageBarChart</name>
     <message>
         <source>No traffic.</source>
@@ -328,6 +514,21 @@ Upload: %3</source>
         <translation>%1
 Stahování: %2
 Odesílání: %3</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TUsagePart</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 z %2</translation>
+    </message>
+    <message>
+        <source>%1 has used its monthly allowance: %2.</source>
+        <translation>%1 vyčerpalo svůj měsíční limit: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its monthly allowance: %3.</source>
+        <translation>%1 využilo %2 % svého měsíčního limitu: %3.</translation>
     </message>
 </context>
 <context>
@@ -501,6 +702,21 @@ Odesílání: %3</translation>
     <message>
         <source>Export applications&apos; usage</source>
         <translation>Export využití aplikací</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TWatcherStack</name>
+    <message>
+        <source>No interface is being watched. Press Ctrl+I to show the interfaces, then check one to watch it.</source>
+        <translation>Žádné rozhraní není sledováno. Stiskněte Ctrl+I pro zobrazení rozhraní a zaškrtněte to, které chcete sledovat.</translation>
+    </message>
+    <message>
+        <source>No interface is being watched. Check one in the list to watch it.</source>
+        <translation>Žádné rozhraní není sledováno. Zaškrtněte některé v seznamu, abyste ho sledovali.</translation>
+    </message>
+    <message>
+        <source>Usa&amp;ge of %1...</source>
+        <translation>V&amp;yužití %1...</translation>
     </message>
 </context>
 <context>
@@ -819,204 +1035,6 @@ Hodnota: %2</translation>
     <message>
         <source>Interfaces</source>
         <translation>Rozhraní</translation>
-    </message>
-    <message>
-        <source>No interface is being watched. Press Ctrl+I to show the interfaces, then check one to watch it.</source>
-        <translation>Žádné rozhraní není sledováno. Stiskněte Ctrl+I pro zobrazení rozhraní a zaškrtněte to, které chcete sledovat.</translation>
-    </message>
-    <message>
-        <source>E&amp;xit</source>
-        <translation>&amp;Ukončit</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Ukončit</translation>
-    </message>
-    <message>
-        <source>Quits the application</source>
-        <translation>Ukončí program</translation>
-    </message>
-    <message>
-        <source>&amp;About...</source>
-        <translation>O progr&amp;amu...</translation>
-    </message>
-    <message>
-        <source>Always &amp;Visible</source>
-        <translation>Vždy &amp;navrchu</translation>
-    </message>
-    <message>
-        <source>&amp;Interface View</source>
-        <translation>&amp;Seznam rozhraní</translation>
-    </message>
-    <message>
-        <source>Window &amp;Caption</source>
-        <translation>&amp;Titulek okna</translation>
-    </message>
-    <message>
-        <source>&amp;Hide</source>
-        <translation>S&amp;krýt</translation>
-    </message>
-    <message>
-        <source>&amp;Only Operational Interfaces</source>
-        <translation>&amp;Jen funkční rozhraní</translation>
-    </message>
-    <message>
-        <source>&amp;Refresh</source>
-        <translation>&amp;Obnovit</translation>
-    </message>
-    <message>
-        <source>Persistent &amp;layout and settings</source>
-        <translation>Trvalé &amp;rozložení a nastavení</translation>
-    </message>
-    <message>
-        <source>Start with the &amp;desktop</source>
-        <translation>Spouštět s &amp;plochou</translation>
-    </message>
-    <message>
-        <source>&amp;Usage...</source>
-        <translation>&amp;Využití...</translation>
-    </message>
-    <message>
-        <source>Traffic per day and month, and the monthly allowance</source>
-        <translation>Provoz po dnech a měsících a měsíční limit</translation>
-    </message>
-    <message>
-        <source>Start with the desktop</source>
-        <translation>Spouštět s plochou</translation>
-    </message>
-    <message>
-        <source>Vantrix cannot be started with the desktop from where it is: %1</source>
-        <translation>Vantrix nelze spouštět s plochou z místa, kde je: %1</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Soubor</translation>
-    </message>
-    <message>
-        <source>&amp;Monitor</source>
-        <translation>S&amp;ledování</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Zobrazit</translation>
-    </message>
-    <message>
-        <source>Default U&amp;nits</source>
-        <translation>Výchozí j&amp;ednotky</translation>
-    </message>
-    <message>
-        <source>&amp;Transfer</source>
-        <translation>&amp;Přenos</translation>
-    </message>
-    <message>
-        <source>&amp;Speed</source>
-        <translation>&amp;Rychlost</translation>
-    </message>
-    <message>
-        <source>Update &amp;Period</source>
-        <translation>&amp;Interval aktualizace</translation>
-    </message>
-    <message>
-        <source>&amp;Fast (0.5 s)</source>
-        <translation>&amp;Rychlý (0,5 s)</translation>
-    </message>
-    <message>
-        <source>&amp;Normal (1 s)</source>
-        <translation>&amp;Normální (1 s)</translation>
-    </message>
-    <message>
-        <source>S&amp;low (2 s)</source>
-        <translation>&amp;Pomalý (2 s)</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Nápověda</translation>
-    </message>
-    <message>
-        <source>&amp;Show</source>
-        <translation>Zo&amp;brazit</translation>
-    </message>
-    <message>
-        <source>
-%1: Download %2, Upload %3</source>
-        <translation>
-%1: stahování %2, odesílání %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2</source>
-        <translation>%1 z %2</translation>
-    </message>
-    <message>
-        <source>%1 has used its monthly allowance: %2.</source>
-        <translation>%1 vyčerpalo svůj měsíční limit: %2.</translation>
-    </message>
-    <message>
-        <source>%1 has used %2 % of its monthly allowance: %3.</source>
-        <translation>%1 využilo %2 % svého měsíčního limitu: %3.</translation>
-    </message>
-    <message>
-        <source>Usa&amp;ge of %1...</source>
-        <translation>V&amp;yužití %1...</translation>
-    </message>
-    <message>
-        <source>Hide Virtual Inter&amp;faces</source>
-        <translation>Skrýt virtuální ro&amp;zhraní</translation>
-    </message>
-    <message>
-        <source>Lists only the physical interfaces and their total</source>
-        <translation>Zobrazí jen fyzická rozhraní a jejich součet</translation>
-    </message>
-    <message>
-        <source>Tra&amp;y Readout</source>
-        <translation>Ry&amp;chlosti v oznamovací oblasti</translation>
-    </message>
-    <message>
-        <source>&amp;Off</source>
-        <translation>V&amp;ypnuto</translation>
-    </message>
-    <message>
-        <source>Remote Host&amp;s...</source>
-        <translation>Vz&amp;dálené počítače...</translation>
-    </message>
-    <message>
-        <source>Other machines whose interfaces are listed, read from their node exporter</source>
-        <translation>Jiné počítače, jejichž rozhraní jsou uvedena, čtená z jejich node exporteru</translation>
-    </message>
-    <message>
-        <source>The remote hosts could not be stored: %1</source>
-        <translation>Vzdálené počítače nelze uložit: %1</translation>
-    </message>
-    <message>
-        <source>unreachable</source>
-        <translation>nedostupný</translation>
-    </message>
-    <message>
-        <source>connecting</source>
-        <translation>připojování</translation>
-    </message>
-    <message>
-        <source>Not reached: %1</source>
-        <translation>Nedostupný: %1</translation>
-    </message>
-    <message>
-        <source>Traffic &amp;by Application...</source>
-        <translation>Provoz podle pro&amp;gramů...</translation>
-    </message>
-    <message>
-        <source>Which application uses the network</source>
-        <translation>Která aplikace používá síť</translation>
-    </message>
-    <message>
-        <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
-        <translation>%1 uvádí více síťových zařízení, než Vantrix zobrazuje: zobrazí se prvních %2, zbytek je vynechán.</translation>
-    </message>
-    <message>
-        <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
-        <translation>Žádná služba Secret Service (například GNOME Keyring nebo KWallet) nepřevzala hesla vzdálených počítačů: jsou uložena v souboru nastavení, který můžete číst jen vy.</translation>
-    </message>
-    <message>
-        <source>No interface is being watched. Check one in the list to watch it.</source>
-        <translation>Žádné rozhraní není sledováno. Zaškrtněte některé v seznamu, abyste ho sledovali.</translation>
     </message>
 </context>
 </TS>

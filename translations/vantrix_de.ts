@@ -234,6 +234,21 @@
     </message>
 </context>
 <context>
+    <name>vx::TInterfaceList</name>
+    <message>
+        <source>unreachable</source>
+        <translation>nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>verbinde</translation>
+    </message>
+    <message>
+        <source>Not reached: %1</source>
+        <translation>Nicht erreicht: %1</translation>
+    </message>
+</context>
+<context>
     <name>vx::TInterfaceTree</name>
     <message>
         <source>Interface</source>
@@ -246,6 +261,168 @@
     <message>
         <source>Upload</source>
         <translation>Upload</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TMainMenus</name>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Quits the application</source>
+        <translation>Beendet das Programm</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;Über...</translation>
+    </message>
+    <message>
+        <source>Always &amp;Visible</source>
+        <translation>&amp;Immer sichtbar</translation>
+    </message>
+    <message>
+        <source>&amp;Interface View</source>
+        <translation>&amp;Schnittstellenliste</translation>
+    </message>
+    <message>
+        <source>Window &amp;Caption</source>
+        <translation>&amp;Fenstertitel</translation>
+    </message>
+    <message>
+        <source>&amp;Hide</source>
+        <translation>&amp;Ausblenden</translation>
+    </message>
+    <message>
+        <source>&amp;Only Operational Interfaces</source>
+        <translation>&amp;Nur betriebsbereite Schnittstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Refresh</source>
+        <translation>A&amp;ktualisieren</translation>
+    </message>
+    <message>
+        <source>Persistent &amp;layout and settings</source>
+        <translation>Dauerhaftes &amp;Layout und Einstellungen</translation>
+    </message>
+    <message>
+        <source>Start with the &amp;desktop</source>
+        <translation>Mit dem &amp;Desktop starten</translation>
+    </message>
+    <message>
+        <source>&amp;Usage...</source>
+        <translation>&amp;Verbrauch...</translation>
+    </message>
+    <message>
+        <source>Traffic per day and month, and the monthly allowance</source>
+        <translation>Datenverkehr je Tag und Monat und das monatliche Kontingent</translation>
+    </message>
+    <message>
+        <source>Hide Virtual Inter&amp;faces</source>
+        <translation>Vir&amp;tuelle Schnittstellen ausblenden</translation>
+    </message>
+    <message>
+        <source>Lists only the physical interfaces and their total</source>
+        <translation>Listet nur die physischen Schnittstellen und ihre Summe</translation>
+    </message>
+    <message>
+        <source>Remote Host&amp;s...</source>
+        <translation>Entfernte Re&amp;chner...</translation>
+    </message>
+    <message>
+        <source>Traffic &amp;by Application...</source>
+        <translation>Datenverkehr je Pr&amp;ogramm...</translation>
+    </message>
+    <message>
+        <source>Which application uses the network</source>
+        <translation>Welche Anwendung das Netzwerk nutzt</translation>
+    </message>
+    <message>
+        <source>Other machines whose interfaces are listed, read from their node exporter</source>
+        <translation>Andere Rechner, deren Schnittstellen aufgeführt werden, gelesen von ihrem Node Exporter</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Monitor</source>
+        <translation>Über&amp;wachen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Default U&amp;nits</source>
+        <translation>Standard-&amp;Einheiten</translation>
+    </message>
+    <message>
+        <source>&amp;Transfer</source>
+        <translation>&amp;Übertragung</translation>
+    </message>
+    <message>
+        <source>&amp;Speed</source>
+        <translation>&amp;Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Update &amp;Period</source>
+        <translation>Akt&amp;ualisierungsintervall</translation>
+    </message>
+    <message>
+        <source>Tra&amp;y Readout</source>
+        <translation>Anzei&amp;ge im Infobereich</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Off</source>
+        <translation>&amp;Aus</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>&amp;Anzeigen</translation>
+    </message>
+    <message>
+        <source>Start with the desktop</source>
+        <translation>Mit dem Desktop starten</translation>
+    </message>
+    <message>
+        <source>Vantrix cannot be started with the desktop from where it is: %1</source>
+        <translation>Vantrix kann von seinem Ort aus nicht mit dem Desktop gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Fast (0.5 s)</source>
+        <translation>&amp;Schnell (0,5 s)</translation>
+    </message>
+    <message>
+        <source>&amp;Normal (1 s)</source>
+        <translation>&amp;Normal (1 s)</translation>
+    </message>
+    <message>
+        <source>S&amp;low (2 s)</source>
+        <translation>&amp;Langsam (2 s)</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TRemoteHosts</name>
+    <message>
+        <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
+        <translation>Kein Secret Service (etwa GNOME Keyring oder KWallet) hat die Passwörter der entfernten Rechner übernommen: Sie stehen in der Einstellungsdatei, die nur Sie lesen können.</translation>
+    </message>
+    <message>
+        <source>The remote hosts could not be stored: %1</source>
+        <translation>Die entfernten Rechner konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
+        <translation>%1 meldet mehr Netzwerkgeräte, als Vantrix anzeigt: Die ersten %2 werden angezeigt, der Rest wird ausgelassen.</translation>
     </message>
 </context>
 <context>
@@ -312,6 +489,15 @@
     </message>
 </context>
 <context>
+    <name>vx::TTrayPart</name>
+    <message>
+        <source>
+%1: Download %2, Upload %3</source>
+        <translation>
+%1: Download %2, Upload %3</translation>
+    </message>
+</context>
+<context>
     <name>vx::TUsageBarChart</name>
     <message>
         <source>No traffic.</source>
@@ -328,6 +514,21 @@ Upload: %3</source>
         <translation>%1
 Download: %2
 Upload: %3</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TUsagePart</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>%1 has used its monthly allowance: %2.</source>
+        <translation>%1 hat sein monatliches Kontingent verbraucht: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its monthly allowance: %3.</source>
+        <translation>%1 hat %2 % seines monatlichen Kontingents verbraucht: %3.</translation>
     </message>
 </context>
 <context>
@@ -501,6 +702,21 @@ Upload: %3</translation>
     <message>
         <source>Export applications&apos; usage</source>
         <translation>Verbrauch der Anwendungen exportieren</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TWatcherStack</name>
+    <message>
+        <source>No interface is being watched. Press Ctrl+I to show the interfaces, then check one to watch it.</source>
+        <translation>Keine Schnittstelle wird überwacht. Drücken Sie Strg+I, um die Schnittstellen anzuzeigen, und haken Sie eine an, um sie zu überwachen.</translation>
+    </message>
+    <message>
+        <source>No interface is being watched. Check one in the list to watch it.</source>
+        <translation>Keine Schnittstelle wird beobachtet. Haken Sie eine in der Liste an, um sie zu beobachten.</translation>
+    </message>
+    <message>
+        <source>Usa&amp;ge of %1...</source>
+        <translation>Ve&amp;rbrauch von %1...</translation>
     </message>
 </context>
 <context>
@@ -819,204 +1035,6 @@ Wert: %2</translation>
     <message>
         <source>Interfaces</source>
         <translation>Schnittstellen</translation>
-    </message>
-    <message>
-        <source>No interface is being watched. Press Ctrl+I to show the interfaces, then check one to watch it.</source>
-        <translation>Keine Schnittstelle wird überwacht. Drücken Sie Strg+I, um die Schnittstellen anzuzeigen, und haken Sie eine an, um sie zu überwachen.</translation>
-    </message>
-    <message>
-        <source>E&amp;xit</source>
-        <translation>&amp;Beenden</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Quits the application</source>
-        <translation>Beendet das Programm</translation>
-    </message>
-    <message>
-        <source>&amp;About...</source>
-        <translation>&amp;Über...</translation>
-    </message>
-    <message>
-        <source>Always &amp;Visible</source>
-        <translation>&amp;Immer sichtbar</translation>
-    </message>
-    <message>
-        <source>&amp;Interface View</source>
-        <translation>&amp;Schnittstellenliste</translation>
-    </message>
-    <message>
-        <source>Window &amp;Caption</source>
-        <translation>&amp;Fenstertitel</translation>
-    </message>
-    <message>
-        <source>&amp;Hide</source>
-        <translation>&amp;Ausblenden</translation>
-    </message>
-    <message>
-        <source>&amp;Only Operational Interfaces</source>
-        <translation>&amp;Nur betriebsbereite Schnittstellen</translation>
-    </message>
-    <message>
-        <source>&amp;Refresh</source>
-        <translation>A&amp;ktualisieren</translation>
-    </message>
-    <message>
-        <source>Persistent &amp;layout and settings</source>
-        <translation>Dauerhaftes &amp;Layout und Einstellungen</translation>
-    </message>
-    <message>
-        <source>Start with the &amp;desktop</source>
-        <translation>Mit dem &amp;Desktop starten</translation>
-    </message>
-    <message>
-        <source>&amp;Usage...</source>
-        <translation>&amp;Verbrauch...</translation>
-    </message>
-    <message>
-        <source>Traffic per day and month, and the monthly allowance</source>
-        <translation>Datenverkehr je Tag und Monat und das monatliche Kontingent</translation>
-    </message>
-    <message>
-        <source>Start with the desktop</source>
-        <translation>Mit dem Desktop starten</translation>
-    </message>
-    <message>
-        <source>Vantrix cannot be started with the desktop from where it is: %1</source>
-        <translation>Vantrix kann von seinem Ort aus nicht mit dem Desktop gestartet werden: %1</translation>
-    </message>
-    <message>
-        <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
-    </message>
-    <message>
-        <source>&amp;Monitor</source>
-        <translation>Über&amp;wachen</translation>
-    </message>
-    <message>
-        <source>&amp;View</source>
-        <translation>&amp;Ansicht</translation>
-    </message>
-    <message>
-        <source>Default U&amp;nits</source>
-        <translation>Standard-&amp;Einheiten</translation>
-    </message>
-    <message>
-        <source>&amp;Transfer</source>
-        <translation>&amp;Übertragung</translation>
-    </message>
-    <message>
-        <source>&amp;Speed</source>
-        <translation>&amp;Geschwindigkeit</translation>
-    </message>
-    <message>
-        <source>Update &amp;Period</source>
-        <translation>Akt&amp;ualisierungsintervall</translation>
-    </message>
-    <message>
-        <source>&amp;Fast (0.5 s)</source>
-        <translation>&amp;Schnell (0,5 s)</translation>
-    </message>
-    <message>
-        <source>&amp;Normal (1 s)</source>
-        <translation>&amp;Normal (1 s)</translation>
-    </message>
-    <message>
-        <source>S&amp;low (2 s)</source>
-        <translation>&amp;Langsam (2 s)</translation>
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
-    </message>
-    <message>
-        <source>&amp;Show</source>
-        <translation>&amp;Anzeigen</translation>
-    </message>
-    <message>
-        <source>
-%1: Download %2, Upload %3</source>
-        <translation>
-%1: Download %2, Upload %3</translation>
-    </message>
-    <message>
-        <source>%1 of %2</source>
-        <translation>%1 von %2</translation>
-    </message>
-    <message>
-        <source>%1 has used its monthly allowance: %2.</source>
-        <translation>%1 hat sein monatliches Kontingent verbraucht: %2.</translation>
-    </message>
-    <message>
-        <source>%1 has used %2 % of its monthly allowance: %3.</source>
-        <translation>%1 hat %2 % seines monatlichen Kontingents verbraucht: %3.</translation>
-    </message>
-    <message>
-        <source>Usa&amp;ge of %1...</source>
-        <translation>Ve&amp;rbrauch von %1...</translation>
-    </message>
-    <message>
-        <source>Hide Virtual Inter&amp;faces</source>
-        <translation>Vir&amp;tuelle Schnittstellen ausblenden</translation>
-    </message>
-    <message>
-        <source>Lists only the physical interfaces and their total</source>
-        <translation>Listet nur die physischen Schnittstellen und ihre Summe</translation>
-    </message>
-    <message>
-        <source>Tra&amp;y Readout</source>
-        <translation>Anzei&amp;ge im Infobereich</translation>
-    </message>
-    <message>
-        <source>&amp;Off</source>
-        <translation>&amp;Aus</translation>
-    </message>
-    <message>
-        <source>Remote Host&amp;s...</source>
-        <translation>Entfernte Re&amp;chner...</translation>
-    </message>
-    <message>
-        <source>Other machines whose interfaces are listed, read from their node exporter</source>
-        <translation>Andere Rechner, deren Schnittstellen aufgeführt werden, gelesen von ihrem Node Exporter</translation>
-    </message>
-    <message>
-        <source>The remote hosts could not be stored: %1</source>
-        <translation>Die entfernten Rechner konnten nicht gespeichert werden: %1</translation>
-    </message>
-    <message>
-        <source>unreachable</source>
-        <translation>nicht erreichbar</translation>
-    </message>
-    <message>
-        <source>connecting</source>
-        <translation>verbinde</translation>
-    </message>
-    <message>
-        <source>Not reached: %1</source>
-        <translation>Nicht erreicht: %1</translation>
-    </message>
-    <message>
-        <source>Traffic &amp;by Application...</source>
-        <translation>Datenverkehr je Pr&amp;ogramm...</translation>
-    </message>
-    <message>
-        <source>Which application uses the network</source>
-        <translation>Welche Anwendung das Netzwerk nutzt</translation>
-    </message>
-    <message>
-        <source>%1 lists more network devices than Vantrix shows: the first %2 are shown, the rest left out.</source>
-        <translation>%1 meldet mehr Netzwerkgeräte, als Vantrix anzeigt: Die ersten %2 werden angezeigt, der Rest wird ausgelassen.</translation>
-    </message>
-    <message>
-        <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
-        <translation>Kein Secret Service (etwa GNOME Keyring oder KWallet) hat die Passwörter der entfernten Rechner übernommen: Sie stehen in der Einstellungsdatei, die nur Sie lesen können.</translation>
-    </message>
-    <message>
-        <source>No interface is being watched. Check one in the list to watch it.</source>
-        <translation>Keine Schnittstelle wird beobachtet. Haken Sie eine in der Liste an, um sie zu beobachten.</translation>
     </message>
 </context>
 </TS>

@@ -32,7 +32,7 @@ namespace {
 // check box and name.
 constexpr int kNodeRole = Qt::UserRole + 1;
 constexpr int kCounterRole = Qt::UserRole + 3;
-constexpr int kHostRole = Qt::UserRole + 4;  // set on a remote host's rows only
+constexpr int kHostRole = Qt::UserRole + 4;  // set on a remote host's rows only (this machine's is 0)
 // The check state last seen, so that text, icon and font updates of a row
 // (which also report the row as changed) are not taken for a click.
 constexpr int kSeenCheckRole = Qt::UserRole + 2;
@@ -178,7 +178,7 @@ TInterfaceNodeData TInterfaceTree::NodeData(const QTreeWidgetItem* item) {
     const QVariant host = item->data(colInterface, kHostRole);
     return {static_cast<std::uint32_t>(node >> 32), item->data(colDownload, kCounterRole).toULongLong(),
             item->data(colUpload, kCounterRole).toULongLong(), static_cast<std::int32_t>(node & 0xFFFFFFFFu),
-            host.isValid() ? host.toInt() : -1};
+            host.isValid() ? host.toUInt() : 0u};
 }
 
 void TInterfaceTree::SetNodeData(QTreeWidgetItem* item, const TInterfaceNodeData& data) {
@@ -192,14 +192,19 @@ void TInterfaceTree::SetNodeData(QTreeWidgetItem* item, const TInterfaceNodeData
     set(colDownload, kCounterRole, data.Received);
     set(colUpload, kCounterRole, data.Sent);
     if (const QVariant host = item->data(colInterface, kHostRole);
-        data.Host >= 0 && (!host.isValid() || host.toInt() != data.Host))
+        data.Host != 0 && (!host.isValid() || host.toUInt() != data.Host))
         item->setData(colInterface, kHostRole, data.Host);
 }
 
-QTreeWidgetItem* TInterfaceTree::FindRow(std::uint32_t intfIdx) const {
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        if (const TInterfaceNodeData node = NodeData(topLevelItem(i)); node.Host < 0 && node.IntfIdx == intfIdx)
-            return topLevelItem(i);
+QTreeWidgetItem* TInterfaceTree::FindRow(std::uint32_t host, std::uint32_t intfIdx) const {
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = topLevelItem(i);
+        const TInterfaceNodeData node = NodeData(top);
+        if (node.Host == host && node.Index >= 0 && node.IntfIdx == intfIdx) return top;
+        if (node.Host != host || node.Index >= 0) continue;
+        for (int c = 0; c < top->childCount(); ++c)
+            if (NodeData(top->child(c)).IntfIdx == intfIdx) return top->child(c);
+    }
     return nullptr;
 }
 

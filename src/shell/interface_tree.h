@@ -18,8 +18,8 @@ struct TInterfaceNodeData {
     std::uint32_t IntfIdx = 0;
     std::uint64_t Received = 0;
     std::uint64_t Sent = 0;
-    std::int32_t Index = 0;  // the adapter's position in the snapshot; -1 for a host's row
-    std::int32_t Host = -1;  // the remote host's number; -1 for this machine
+    std::int32_t Index = 0;  // the adapter's position in its host's snapshot; -1 for a host's row
+    std::uint32_t Host = 0;  // the traffic meter's host: 0 for this machine
 };
 
 // A row of the list. Its byte counters are kept beside its cells: the
@@ -48,8 +48,8 @@ public:
 
     static TInterfaceNodeData NodeData(const QTreeWidgetItem* item);
     static void SetNodeData(QTreeWidgetItem* item, const TInterfaceNodeData& data);
-    // The first row of that local interface, or nullptr.
-    QTreeWidgetItem* FindRow(std::uint32_t intfIdx) const;
+    // The row of that interface of `host`, or nullptr.
+    QTreeWidgetItem* FindRow(std::uint32_t host, std::uint32_t intfIdx) const;
     // A row's counter texts, both cells marked for painting together (only
     // those that changed).
     void SetCounterTexts(QTreeWidgetItem* item, const QString& received, const QString& sent);

@@ -1,31 +1,41 @@
 #include "shell/main_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
-#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QWindow>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <utility>
 
 #include "about/about_dialog.h"
 #include "netconfig/kernel_link_source.h"
 #include "netconfig/uplink_link_source.h"
-#include "remote/remote_host_settings.h"
-#include "remote/secret_store.h"
+#include "persistence/desktop_metrics.h"
+#include "remote_view/remote_hosts_dialog.h"
+#include "shell/autostart.h"
 #include "shell/desktop_session.h"
+#include "shell/interface_tree.h"
+#include "shell/settings_location.h"
 #include "shell/startup.h"
 #include "shell/taskbar_hint.h"
 #include "shell/tooltip_timing.h"
+#include "sysinfo/version_info.h"
 #include "watcher/adapter_info_dialog.h"
+#include "watcher/ask_yes_no.h"
 #include "watcher/display_helpers.h"
 #include "watcher/interface_pictures.h"
+#include "watcher/watcher_panel.h"
 
 namespace vx {
+namespace {
+
+constexpr TTrafficMeter::THost kFirstRemote = TTrafficMeter::kThisMachine + 1;
+
+}  // namespace
 
 Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent, std::shared_ptr<IClock> clock)
     : TLMForm(parent), FLinks(source ? std::move(source) : std::make_shared<TKernelLinkSource>()),
@@ -36,56 +46,44 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     setObjectName(QStringLiteral("wnd_vx_Main"));
     setWindowTitle(QStringLiteral("Vantrix"));
     resize(kClientWidth, kClientHeight);
+    // The uplink total ("All physical") is one more interface to the list,
+    // its menu and the watchers; all of them read through the meter.
+    auto machine = std::make_shared<TUplinkLinkSource>(FLinks);
+    FMeter = std::make_shared<TTrafficMeter>(FClock);
+    FMeter->AddHost(machine);
+    FNCC = std::make_unique<TNetworkConfiguration>(machine);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Tree = new TInterfaceTree(client);
-    Tree->setAccessibleName(tr("Interfaces"));
-    Tree->setFixedHeight(kTreeHeight);
-    Tree->hide();
-    ScrollBox = new QScrollArea(client);
-    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    ScrollBox->setFrameShape(QFrame::NoFrame);
-    ScrollBox->setWidgetResizable(true);
-    // No focus stop of its own: an invisible one between the list and the
-    // watchers. Focused watcher controls are scrolled into view.
-    ScrollBox->setFocusPolicy(Qt::NoFocus);
-    FWatcherArea = new QWidget(ScrollBox);
-    auto* stack = new QVBoxLayout(FWatcherArea);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addStretch(1);  // watchers stack at the top
-    ScrollBox->setWidget(FWatcherArea);
-    FWatcherArea->installEventFilter(this);
-    FNoWatcherHint = new QLabel(tr(kNoWatcherHint), FWatcherArea);
-    FNoWatcherHint->setObjectName(QStringLiteral("NoWatcherHint"));
-    FNoWatcherHint->setAlignment(Qt::AlignCenter);
-    FNoWatcherHint->setWordWrap(true);
-    FNoWatcherHint->setAttribute(Qt::WA_TransparentForMouseEvents);  // the area still moves the window
-    ScrollBox->viewport()->installEventFilter(this);
-    Tree->installEventFilter(this);  // the hint says what to do with the list shown or hidden
-    layout->addWidget(Tree);
-    layout->addWidget(ScrollBox, 1);
+    FList = new TInterfaceList(client, *FMeter, FWatched);
+    FTree = FList->Tree();
+    FTree->setAccessibleName(tr("Interfaces"));
+    FTree->setFixedHeight(kTreeHeight);
+    FTree->hide();
+    FStack = new TWatcherStack(client, FMeter);
+    layout->addWidget(FTree);
+    layout->addWidget(FStack->Area(), 1);
     setCentralWidget(client);
+    FStack->SetList(FTree);
 
-    createActions();
-    createMenus();
+    FListTimer = new TBeatTimer(this);
+    FListTimer->setObjectName(QStringLiteral("ListTimer"));
+    FMenus = std::make_unique<TMainMenus>(this);
+    FStack->SetMenu(FMenus->PopupMenu1);
     SetLayoutControl(true);
     SetLayoutReadOnly(true);
 
     // FormCreate
     CenterTo(nullptr);
-    createTrayIcon();
-    createUsage();
-    // The uplink total ("All physical") is one more interface to the list,
-    // its menu and the watchers, which read the counters through the meter.
-    auto machine = std::make_shared<TUplinkLinkSource>(FLinks);
-    FMeter = std::make_shared<TTrafficMeter>(FClock);
-    FMeter->AddHost(machine);
-    FReadoutTap = std::make_unique<TMeterTap>(*FMeter, TTrafficMeter::kThisMachine);
-    FNCC = std::make_unique<TNetworkConfiguration>(machine);
+    FTray = new TTrayPart(this, FMenus->PopupMenu1, *FMeter, *FNCC);
+    const auto notify = [this](const QString& message, bool warning) { FTray->Notify(message, warning); };
+    FRemote = new TRemoteHosts(this, *FMeter, FWatched, LayoutManager(), notify);
+    FUsage = new TUsagePart(this, LayoutStorage ? LayoutStorage->FileName() : std::string(), FLinks, UsageIntervalMs,
+                            AppNetSocket, FClock, notify);
+    FRemote->SetUsage(FUsage->Recorder());
+    FStack->SetUsageOf([this](const QString& name) { ShowUsage(name); });
     FNCN = std::make_unique<TNetworkChangeNotifier>();
     FNCN->OnChange = [this](QObject*, std::uint32_t) {
         FSnapshotFresh = false;
@@ -98,32 +96,23 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     if (LayoutStorage) LayoutManager().SetStorage(LayoutStorage);
     registerLayout();
     SetOnAfterRestore([this](TLayoutManager*) { FormAfterRestore(); });
-
-    connect(Tree, &TInterfaceTree::RowChecked, this, &Twnd_vx_Main::TreeChecked);
-    connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeDblClick(); });
-    connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::SyncRemoteHosts);
-    connect(&Timer, &TBeatTimer::timeout, this, [this] { updateTraffic(Timer.Beat()); });
-    connect(&Timer, &TBeatTimer::timeout, this, &Twnd_vx_Main::updateTrayToolTip);
-    connect(&FTrayReadoutTimer, &TBeatTimer::timeout, this, [this] { updateTrayReadout(FTrayReadoutTimer.Beat()); });
-    Timer.StartOnBeat(kTrafficIntervalMs);
+    connectCommands();
+    FListTimer->StartOnBeat(kTrafficIntervalMs);
 }
 
 Twnd_vx_Main::~Twnd_vx_Main() {
-    Timer.stop();
-    if (FUsage) {
-        FUsage->disconnect(this);  // nothing to tell a closing window
-        FUsage->Flush();           // the traffic since the last write
-    }
-    FNCN.reset();  // no notification after this point
-    for (Tfrm_vx_Watcher* w : FWatchers) w->StopSampling();
+    FListTimer->stop();
+    delete FUsage;  // the traffic since the last write, while every source is there
+    FNCN.reset();   // no notification after this point
+    for (Tfrm_vx_Watcher* w : Watchers()) w->StopSampling();
 }
 
 void Twnd_vx_Main::registerLayout() {
     TLayoutManager& lm = LayoutManager();
-    lm.Add(Tree, {QStringLiteral("Visible"), QStringLiteral("Tag")});
-    lm.Add(acPersistent, {QStringLiteral("Checked")});
-    lm.Add(acCaption, {QStringLiteral("Checked")});
-    lm.Add(acHideVirtual, {QStringLiteral("Checked")});
+    lm.Add(FTree, {QStringLiteral("Visible"), QStringLiteral("Tag")});
+    lm.Add(FMenus->acPersistent, {QStringLiteral("Checked")});
+    lm.Add(FMenus->acCaption, {QStringLiteral("Checked")});
+    lm.Add(FMenus->acHideVirtual, {QStringLiteral("Checked")});
     lm.StoredValues().AddItem(QStringLiteral("Units"), 0);
     lm.StoredValues().AddItem(QStringLiteral("Period"), 1);
     lm.StoredValues().AddItem(QStringLiteral("TrayReadout"), QString());
@@ -136,31 +125,24 @@ void Twnd_vx_Main::RegisterInterfaceValues() {
 }
 
 void Twnd_vx_Main::FormAfterRestore() {
-    SetLayoutReadOnly(!acPersistent->isChecked());
-    acIntfView->setChecked(!Tree->isHidden());
-    acOnTop->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
-    acOOI->setChecked(Tree->Tag() == 1);
+    TMainMenus& m = *FMenus;
+    SetLayoutReadOnly(!m.acPersistent->isChecked());
+    m.acIntfView->setChecked(!FTree->isHidden());
+    m.acOnTop->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
+    m.acOOI->setChecked(FTree->Tag() == 1);
     ApplyCaption(false);
-    const QVariant units = LayoutManager().GetValueByName(QStringLiteral("Units"));
-    const QVariant period = LayoutManager().GetValueByName(QStringLiteral("Period"));
-    pmTransfer->setChecked(units.toLongLong() == 0);
-    pmSpeed->setChecked(units.toLongLong() == 1);
+    m.pmTransfer->setChecked(units() == 0);
+    m.pmSpeed->setChecked(units() == 1);
     // A stored number of no period checks none (the watchers sample at the
     // normal one), as a stored number of no units does.
-    const long long storedPeriod = period.toLongLong();
-    pmFast->setChecked(storedPeriod == static_cast<long long>(TPeriod::Fast));
-    pmNormal->setChecked(storedPeriod == static_cast<long long>(TPeriod::Normal));
-    pmSlow->setChecked(storedPeriod == static_cast<long long>(TPeriod::Slow));
-    if (!std::exchange(FRemoteLoaded, true)) {
-        if (const ILayoutManagerStorageRef& storage = LayoutManager().Storage())
-        {
-            TKeychainSecrets secrets;  // asked only for hosts whose passwords it keeps
-            FRemoteHosts = ReadRemoteHosts(*storage, *LayoutManager().StoredValues().Cipherer(), &secrets);
-        }
-        startRemoteHosts();
-    }
+    const long long storedPeriod = LayoutManager().GetValueByName(QStringLiteral("Period")).toLongLong();
+    for (QAction* a : m.PeriodGroup->actions()) a->setChecked(storedPeriod == a->data().toLongLong());
+    FStack->SetUnits(units());
+    FStack->SetPeriod(period());
+    FRemote->SetPeriod(period());
+    FRemote->Load();
     RefreshData();
-    applyTrayReadout();
+    FTray->ShowReadout(TrayReadoutInterface(), units(), period());
 }
 
 void Twnd_vx_Main::RefreshData() {
@@ -168,148 +150,88 @@ void Twnd_vx_Main::RefreshData() {
     ApplyMarks();
     BuildInterfaceList();
     BuildInterfaceMenu();
+    FTray->SnapshotChanged();
 }
 
+// The stored values say which of this machine's interfaces are watched;
+// every listed interface's mark and panel follow.
 void Twnd_vx_Main::ApplyMarks() {
+    for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i)
+        FNCC->SetAdapterImageIndex(i, GetInterfaceImageIndex(FNCC->Adapter(i).IfType, FNCC->Adapter(i).IfOperStatus));
     TLayoutManagerValues& values = LayoutManager().StoredValues();
     for (int i = 0; i < values.Count(); ++i) {
         const TLayoutManagerValue* v = values.GetItem(i);
-        const int a = FNCC->FindAdapter(v->Name().toStdString());
-        if (a >= 0) FNCC->SetAdapterMark(static_cast<std::uint16_t>(a), v->Value().toLongLong() != 0);
+        if (FNCC->FindAdapter(v->Name().toStdString()) >= 0)
+            FWatched.Set(TTrafficMeter::kThisMachine, v->Name().toStdString(), v->Value().toLongLong() != 0);
     }
-    for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i) {
-        FNCC->SetAdapterImageIndex(i, GetInterfaceImageIndex(FNCC->Adapter(i).IfType, FNCC->Adapter(i).IfOperStatus));
-        const TAdapter a = FNCC->Adapter(i);
-        if (a.Marked)
-            AddWatcher(a);
-        else
-            RemoveWatcher(a);
-    }
+    openWatchedPanels(TTrafficMeter::kThisMachine);
     UpdateWatcherImages();
 }
 
-// Marks an interface as watched or not, and keeps its list row and
-// "Monitor" item in step, without raising their events.
-void Twnd_vx_Main::SetMark(const TAdapter& adapter, bool marked) {
-    const int i = FNCC->FindAdapter(static_cast<std::int64_t>(adapter.IntfIdx));
-    if (i >= 0) FNCC->SetAdapterMark(static_cast<std::uint16_t>(i), marked);
-    for (QAction* item : MonitorMenu->actions()) {
-        if (item->data().toLongLong() >= 0 && item->data().toLongLong() == adapter.IntfIdx) {
-            item->setChecked(marked);
-            break;
+const TNetworkConfiguration* Twnd_vx_Main::snapshotOf(TTrafficMeter::THost host) const {
+    if (host == TTrafficMeter::kThisMachine) return FNCC.get();
+    const TRemoteHosts::TView* view = FRemote->ViewOf(host);
+    return view ? view->Config.get() : nullptr;
+}
+
+// How a panel names an interface: a remote one by its host, then the device
+// (a colon never appears in a Linux interface name, so no local name is
+// the same), with the exporter's address in its tooltip.
+void Twnd_vx_Main::openWatchedPanels(TTrafficMeter::THost host) {
+    const TNetworkConfiguration* snapshot = snapshotOf(host);
+    for (std::uint16_t i = 0; snapshot && i < snapshot->AdapterCount(); ++i) {
+        const TAdapter a = snapshot->Adapter(i);
+        const bool watched = FWatched.Contains(host, a.Name);
+        if (host == TTrafficMeter::kThisMachine) FNCC->SetAdapterMark(i, watched);
+        TAdapter shown = a;
+        QString objectName = QStringLiteral("Watcher_%1").arg(a.IntfIdx);
+        if (host != TTrafficMeter::kThisMachine) {
+            const TRemoteHost& h = FRemote->Hosts()[host - kFirstRemote];
+            shown.Name = h.Name + ": " + a.Name;
+            shown.Alias = h.Url;
+            objectName = QStringLiteral("RemoteWatcher_%1_%2").arg(host - kFirstRemote).arg(QString::fromStdString(a.Name));
         }
-    }
-    Tree->SetCheckedSilently(Tree->FindRow(adapter.IntfIdx), marked);
-}
-
-void Twnd_vx_Main::BuildInterfaceList() {
-    const QTreeWidgetItem* focused = Tree->currentItem();
-    const bool hadFocus = focused != nullptr;
-    const std::uint32_t focusedIdx = TInterfaceTree::NodeData(focused).IntfIdx;
-    const bool focusedLocal = TInterfaceTree::NodeData(focused).Host < 0;
-    Tree->setUpdatesEnabled(false);
-    Tree->clear();
-    for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i) {
-        const TAdapter a = FNCC->Adapter(i);
-        if (Tree->Tag() != 0 && a.IfOperStatus < 4) continue;
-        if (acHideVirtual->isChecked() && !IsPhysical(a.Kind) && a.IntfIdx != kUplinkIndex) continue;
-        auto* item = new TInterfaceRow;
-        TInterfaceTree::SetNodeData(item, {a.IntfIdx, 0, 0, i});
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setTextAlignment(TInterfaceTree::colDownload, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(TInterfaceTree::colUpload, Qt::AlignRight | Qt::AlignVCenter);
-        Tree->addTopLevelItem(item);
-        Tree->SetCheckedSilently(item, a.Marked);
-        writeRowTexts(item);
-    }
-    buildRemoteRows();
-    if (hadFocus && focusedLocal) {
-        if (QTreeWidgetItem* row = Tree->FindRow(focusedIdx)) {
-            Tree->setCurrentItem(row);
-            Tree->scrollToItem(row);
+        Tfrm_vx_Watcher* panel = FStack->Find(host, shown.Name);
+        if (watched && panel) {
+            panel->SetAdapter(shown);  // the interface may have a new index
+            panel->SetImageIndex(a.ImageIndex);
+        } else if (watched) {
+            FStack->Open(host, a, shown, objectName);
+        } else if (panel && panel->Adapter().IntfIdx == a.IntfIdx) {
+            FStack->Close(panel);
         }
+        FList->SetChecked(host, a.IntfIdx, watched);
     }
-    Tree->setUpdatesEnabled(true);
-}
-
-void Twnd_vx_Main::writeRowTexts(QTreeWidgetItem* item) {
-    const TInterfaceNodeData node = TInterfaceTree::NodeData(item);
-    const auto index = static_cast<std::uint16_t>(node.Index);
-    if (node.Host >= 0 || index >= FNCC->AdapterCount()) return;
-    const TAdapter a = FNCC->Adapter(index);
-    // Only what changed is written: each write makes the view lay out and
-    // repaint the row again.
-    if (const QString name = ShownName(a.Name); item->text(TInterfaceTree::colInterface) != name)
-        item->setText(TInterfaceTree::colInterface, name);
-    Tree->SetCounterTexts(item, QString::fromStdString(FormatSize(static_cast<double>(node.Received))),
-                          QString::fromStdString(FormatSize(static_cast<double>(node.Sent))));
-    const auto image = static_cast<std::size_t>(FNCC->AdapterImageIndex(index));
-    constexpr int kImageRole = Qt::UserRole + 16;
-    const QVariant shown = item->data(TInterfaceTree::colInterface, kImageRole);
-    if (!shown.isValid() || shown.toULongLong() != image) {
-        item->setIcon(TInterfaceTree::colInterface, InterfaceIcon16(image));
-        item->setData(TInterfaceTree::colInterface, kImageRole, QVariant::fromValue<qulonglong>(image));
-    }
-    const bool bold = node.IntfIdx == FNCC->BestInterfaceIdx();  // the way to the internet
-    if (item->font(0).bold() != bold)
-        for (int c = 0; c < Tree->columnCount(); ++c) {
-            QFont f = Tree->font();
-            f.setBold(bold);
-            item->setFont(c, f);
-        }
-}
-
-void Twnd_vx_Main::BuildInterfaceMenu() {
-    MonitorMenu->clear();
-    for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i) {
-        const TAdapter a = FNCC->Adapter(i);
-        QString text = ShownName(a.Name);
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's '&' is no shortcut
-        QAction* item = MonitorMenu->addAction(text);
-        item->setCheckable(true);
-        item->setChecked(a.Marked);
-        item->setData(QVariant::fromValue<qlonglong>(a.IntfIdx));
+    if (host != TTrafficMeter::kThisMachine) return;
+    for (QAction* item : FMenus->MonitorMenu->actions()) {
+        const int i = FNCC->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
+        if (i >= 0) item->setChecked(FWatched.Contains(host, FNCC->Adapter(static_cast<std::uint16_t>(i)).Name));
     }
 }
 
-void Twnd_vx_Main::updateTraffic(std::uint64_t beat) {
-    // Nobody sees the list while it (or the window) is hidden; it is brought
-    // up to date when it shows again.
-    if (Tree->isHidden() || !isVisible()) return;
-    // Every row of a host from one reading of its counters.
-    const auto counted = [this](std::uint32_t index, std::uint64_t& received, std::uint64_t& sent) {
-        const auto it = std::find_if(FListCounters.begin(), FListCounters.end(),
-                                     [index](const TLinkCounters& c) { return c.Index == index; });
-        received = it != FListCounters.end() ? it->Received : 0;
-        sent = it != FListCounters.end() ? it->Sent : 0;
-    };
-    FMeter->Counters(TTrafficMeter::kThisMachine, FListCounters, beat);
-    for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = Tree->topLevelItem(i);
-        TInterfaceNodeData node = TInterfaceTree::NodeData(item);
-        if (node.Host >= 0) continue;
-        counted(node.IntfIdx, node.Received, node.Sent);
-        TInterfaceTree::SetNodeData(item, node);
-        writeRowTexts(item);
-    }
-    // A remote host's interfaces, from its latest reading.
-    for (std::size_t h = 0; h < FRemoteViews.size(); ++h) {
-        QTreeWidgetItem* hostRow = RemoteHostRow(h);
-        if (!hostRow) continue;
-        FMeter->Counters(FRemoteViews[h].Host, FListCounters, beat);
-        for (int c = 0; c < hostRow->childCount(); ++c) {
-            QTreeWidgetItem* row = hostRow->child(c);
-            TInterfaceNodeData child = TInterfaceTree::NodeData(row);
-            counted(child.IntfIdx, child.Received, child.Sent);
-            TInterfaceTree::SetNodeData(row, child);
-            writeRemoteRow(row);
-        }
-    }
+void Twnd_vx_Main::watch(TTrafficMeter::THost host, const TAdapter& adapter, bool watched) {
+    FWatched.Set(host, adapter.Name, watched);
+    openWatchedPanels(host);
 }
 
-// Written at once when the user checks an interface. A settings file that
-// cannot be written must not end the program from inside a click handler:
-// the choice then lives in memory for this run.
+void Twnd_vx_Main::RemoveWatcher(std::uint32_t intfIdx) {
+    const int i = FNCC->FindAdapter(static_cast<std::int64_t>(intfIdx));
+    if (i >= 0) watch(TTrafficMeter::kThisMachine, FNCC->Adapter(static_cast<std::uint16_t>(i)), false);
+}
+
+// The user's choice is written at once. A settings file that cannot be
+// written must not end the program from inside a click handler: the choice
+// then lives in memory for this run.
+void Twnd_vx_Main::userChecked(TTrafficMeter::THost host, const TAdapter& adapter, bool checked) {
+    watch(host, adapter, checked);
+    if (host != TTrafficMeter::kThisMachine) {
+        FRemote->Store();
+        return;
+    }
+    LayoutManager().SetValueByName(QString::fromStdString(adapter.Name), checked);
+    saveStoredValues();
+}
+
 void Twnd_vx_Main::saveStoredValues() {
     try {
         LayoutManager().StoredValues().Save();
@@ -317,81 +239,218 @@ void Twnd_vx_Main::saveStoredValues() {
     }
 }
 
-void Twnd_vx_Main::TreeChecked(QTreeWidgetItem* item, bool checked) {
-    if (TInterfaceTree::NodeData(item).Host >= 0) {
-        remoteRowChecked(item, checked);
-        return;
+std::vector<TListedHost> Twnd_vx_Main::listedHosts() const {
+    std::vector<TListedHost> hosts{{TTrafficMeter::kThisMachine, FNCC.get()}};
+    for (const TRemoteHosts::TView& view : FRemote->Views())
+        hosts.push_back({view.Host, view.Config.get(), QString::fromStdString(FRemote->Hosts()[view.Host - kFirstRemote].Name),
+                         view.Reached, view.Started, QString::fromStdString(view.Error)});
+    return hosts;
+}
+
+void Twnd_vx_Main::BuildInterfaceList() {
+    FList->SetHideVirtual(FMenus->acHideVirtual->isChecked());
+    FList->Build(listedHosts());
+}
+
+void Twnd_vx_Main::BuildInterfaceMenu() {
+    FMenus->FillMonitorMenu(*FNCC, [this](const std::string& name) { return FWatched.Contains(TTrafficMeter::kThisMachine, name); });
+}
+
+// Nobody sees the list while it (or the window) is hidden; it is brought up
+// to date when it shows again.
+void Twnd_vx_Main::updateList(std::uint64_t beat) {
+    if (!FTree->isHidden() && isVisible()) FList->UpdateTraffic(beat);
+}
+
+void Twnd_vx_Main::UpdateWatcherImages() {
+    for (Tfrm_vx_Watcher* w : Watchers()) {
+        if (FStack->HostOf(w) != TTrafficMeter::kThisMachine) continue;
+        const int i = FNCC->FindAdapter(w->Adapter().Name);
+        w->SetImageIndex(i >= 0 ? FNCC->AdapterImageIndex(static_cast<std::uint16_t>(i)) : 0);
     }
-    const auto index = static_cast<std::uint16_t>(TInterfaceTree::NodeData(item).Index);
-    if (index >= FNCC->AdapterCount()) return;
-    FNCC->SetAdapterMark(index, checked);
-    const TAdapter a = FNCC->Adapter(index);
-    LayoutManager().SetValueByName(QString::fromStdString(a.Name), checked);
-    saveStoredValues();
-    if (checked)
-        AddWatcher(a);
-    else
-        RemoveWatcher(a);
 }
 
-void Twnd_vx_Main::cmIntfClick(QAction* item) {
-    const qlonglong tag = item->data().toLongLong();
-    if (tag < 0) return;
-    const int i = FNCC->FindAdapter(static_cast<std::int64_t>(tag));
-    if (i < 0) return;
-    const TAdapter a = FNCC->Adapter(static_cast<std::uint16_t>(i));
-    if (item->isChecked())
-        AddWatcher(a);
-    else
-        RemoveWatcher(a);
-    LayoutManager().SetValueByName(QString::fromStdString(a.Name), FNCC->AdapterMark(static_cast<std::uint16_t>(i)));
-    saveStoredValues();
+TPeriod Twnd_vx_Main::period() const {
+    return PeriodFromStored(LayoutManager().GetValueByName(QStringLiteral("Period")).toLongLong());
 }
 
-void Twnd_vx_Main::cmUnitsClick(QAction* item) { LayoutManager().SetValueByName(QStringLiteral("Units"), item->data()); }
+int Twnd_vx_Main::units() const {
+    return static_cast<int>(LayoutManager().GetValueByName(QStringLiteral("Units")).toLongLong());
+}
 
-void Twnd_vx_Main::TreeDblClick() {
-    QTreeWidgetItem* row = Tree->currentItem();
-    if (!row) return;
-    const TInterfaceNodeData node = TInterfaceTree::NodeData(row);
-    if (node.Host >= 0) {
-        const TNetworkConfiguration& config = *FRemoteViews[static_cast<std::size_t>(node.Host)].Config;
-        if (node.Index >= 0 && node.Index < config.AdapterCount())
-            ShowAdapterInfo(config.Adapter(static_cast<std::uint16_t>(node.Index)), this);
-        return;
+QString Twnd_vx_Main::TrayReadoutInterface() const {
+    return LayoutManager().GetValueByName(QStringLiteral("TrayReadout")).toString();
+}
+
+void Twnd_vx_Main::SetTrayReadoutInterface(const QString& name) {
+    LayoutManager().SetValueByName(QStringLiteral("TrayReadout"), name);
+    saveStoredValues();  // remembered in either mode, as the watched interfaces
+    FTray->ShowReadout(name, units(), period());
+}
+
+void Twnd_vx_Main::SetRemoteHosts(std::vector<TRemoteHost> hosts) {
+    FStack->CloseHostsFrom(kFirstRemote);  // they read through the old poller
+    FRemote->SetHosts(std::move(hosts));
+    BuildInterfaceList();
+}
+
+void Twnd_vx_Main::SyncRemoteHosts() {
+    // A host is asked every period only while its figures are on screen:
+    // in the list, or in one of its watchers.
+    const bool listShown = isVisible() && !isMinimized() && !FTree->isHidden();
+    FRemote->Sync(listShown, [this](TTrafficMeter::THost host) {
+        return std::any_of(Watchers().begin(), Watchers().end(), [&](const Tfrm_vx_Watcher* w) { return FStack->HostOf(w) == host; });
+    });
+}
+
+TUsageWindow* Twnd_vx_Main::ShowUsage(const QString& interfaceName) {
+    QString name = interfaceName;
+    // The watcher at the top (the newest), else the interface with the default route.
+    if (name.isEmpty() && !Watchers().empty()) name = QString::fromStdString(Watchers().back()->Adapter().Name);
+    if (name.isEmpty()) {
+        const int best = FNCC->FindAdapter(static_cast<std::int64_t>(FNCC->BestInterfaceIdx()));
+        if (best >= 0) name = QString::fromStdString(FNCC->Adapter(static_cast<std::uint16_t>(best)).Name);
     }
-    const auto index = static_cast<std::uint16_t>(node.Index);
-    if (index < FNCC->AdapterCount()) ShowAdapterInfo(FNCC->Adapter(index), this);
+    return FUsage->ShowUsage(name);
 }
 
-void Twnd_vx_Main::acOOIExecute() {
-    Tree->SetTag(acOOI->isChecked() ? 1 : 0);
-    RefreshData();
+TApplicationsWindow* Twnd_vx_Main::ShowApplications() { return FUsage->ShowApplications(); }
+
+void Twnd_vx_Main::connectCommands() {
+    TMainMenus& m = *FMenus;
+    connect(m.acExit, &QAction::triggered, this, &QWidget::close);
+    connect(m.acAbout, &QAction::triggered, this, [] { ShowAboutDialog(); });
+    connect(m.acOnTop, &QAction::triggered, this, [this] {
+        SetWindowFlagInPlace(Qt::WindowStaysOnTopHint, !(windowFlags() & Qt::WindowStaysOnTopHint));
+        FMenus->acOnTop->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
+    });
+    connect(m.acIntfView, &QAction::triggered, this, &Twnd_vx_Main::acIntfViewExecute);
+    connect(m.acCaption, &QAction::triggered, this, [this] { ApplyCaption(true); });
+    connect(m.acHide, &QAction::triggered, this, &Twnd_vx_Main::acHideExecute);
+    connect(m.acOOI, &QAction::triggered, this, [this] {
+        FTree->SetTag(FMenus->acOOI->isChecked() ? 1 : 0);
+        RefreshData();
+    });
+    connect(m.acRefresh, &QAction::triggered, this, &Twnd_vx_Main::RefreshData);
+    connect(m.acPersistent, &QAction::triggered, this, [this] { SetLayoutReadOnly(!FMenus->acPersistent->isChecked()); });
+    connect(m.acAutostart, &QAction::triggered, this, &Twnd_vx_Main::acAutostartExecute);
+    connect(m.acUsage, &QAction::triggered, this, [this] { ShowUsage(); });
+    m.acUsage->setEnabled(Usage() != nullptr);
+    connect(m.acHideVirtual, &QAction::triggered, this, &Twnd_vx_Main::BuildInterfaceList);
+    connect(m.acRemoteHosts, &QAction::triggered, this, [this] {
+        TRemoteHostsDialog dialog(this);
+        dialog.SetHosts(FRemote->Hosts());
+        if (dialog.exec() == QDialog::Accepted) SetRemoteHosts(dialog.Hosts());
+    });
+    connect(m.acApplications, &QAction::triggered, this, [this] { ShowApplications(); });
+    connect(m.MonitorMenu, &QMenu::triggered, this, [this](QAction* item) {
+        const int i = FNCC->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
+        if (i >= 0) userChecked(TTrafficMeter::kThisMachine, FNCC->Adapter(static_cast<std::uint16_t>(i)), item->isChecked());
+    });
+    connect(m.UnitGroup, &QActionGroup::triggered, this, [this](QAction* item) {
+        LayoutManager().SetValueByName(QStringLiteral("Units"), item->data());
+        FTray->SetUnits(units());  // new panels take them too; open ones keep their own
+    });
+    connect(m.PeriodGroup, &QActionGroup::triggered, this, [this](QAction* item) {
+        LayoutManager().SetValueByName(QStringLiteral("Period"), item->data());
+        FStack->SetPeriod(period());
+        FRemote->SetPeriod(period());
+        FTray->ShowReadout(TrayReadoutInterface(), units(), period());
+    });
+    connect(m.TrayReadoutMenu, &QMenu::aboutToShow, this, [this] {
+        FMenus->FillTrayReadoutMenu(*FNCC, TrayReadoutInterface(), [this](const QString& name) { SetTrayReadoutInterface(name); });
+    });
+    for (QMenu* menu : {m.ViewMenu, m.PopupMenu1}) connect(menu, &QMenu::aboutToShow, this, &Twnd_vx_Main::updateOnTopAvailability);
+    // Hide while the window is up, Show while it is hidden or minimised.
+    connect(m.PopupMenu1, &QMenu::aboutToShow, this,
+            [this] { FMenus->acHide->setText(windowIsAway() ? TMainMenus::tr("&Show") : TMainMenus::tr("&Hide")); });
+    for (QMenu* menu : {m.MainMenuFile, m.PopupMenu1})
+        connect(menu, &QMenu::aboutToShow, this, [this] { FMenus->acAutostart->setChecked(TAutostart::Enabled()); });
+    for (QWidget* w : {static_cast<QWidget*>(FTree), static_cast<QWidget*>(FStack->Area())}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { FMenus->PopupMenu1->popup(w->mapToGlobal(at)); });
+    }
+    updateOnTopAvailability();
+
+    connect(FList, &TInterfaceList::Checked, this, &Twnd_vx_Main::userChecked);
+    connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
+        if (const auto found = FList->AdapterOf(row)) ShowAdapterInfo(found->second, this);
+    });
+    connect(FRemote, &TRemoteHosts::Relisted, this, [this](TTrafficMeter::THost host) {
+        BuildInterfaceList();
+        openWatchedPanels(host);
+    });
+    connect(FRemote, &TRemoteHosts::StateChanged, this, [this](TTrafficMeter::THost host) {
+        for (const TListedHost& listed : listedHosts())
+            if (listed.Host == host) FList->SetHostState(listed);
+    });
+    connect(FTray, &TTrayPart::Activated, this, &Twnd_vx_Main::TrayIconClick);
+    connect(FTray, &TTrayPart::IconShown, this, &Twnd_vx_Main::applyTaskbarHint);
+    connect(FListTimer, &TBeatTimer::timeout, this, [this] {
+        SyncRemoteHosts();
+        updateList(FListTimer->Beat());
+        FTray->UpdateToolTip(Watchers());
+    });
+}
+
+// Always Visible is greyed where it cannot work, with the reason where the
+// user sees it: the menus show their tooltips, and the status tip says it
+// too. Asked again whenever a menu with it opens, since the window manager
+// may change while Vantrix runs.
+void Twnd_vx_Main::updateOnTopAvailability() {
+    const QString reason = StayOnTopUnavailableReason();
+    FMenus->acOnTop->setEnabled(reason.isEmpty());
+    FMenus->acOnTop->setToolTip(reason);  // empty: the text, as for any action
+    FMenus->acOnTop->setStatusTip(reason);
 }
 
 void Twnd_vx_Main::acIntfViewExecute() {
-    const bool show = Tree->isHidden();
-    Tree->setVisible(show);
-    resize(width(), height() + (show ? Tree->height() : -Tree->height()));
+    const bool show = FTree->isHidden();
+    FTree->setVisible(show);
+    resize(width(), height() + (show ? FTree->height() : -FTree->height()));
     if (show) {
         UpdateTraffic();
-        Tree->setFocus(Qt::ShortcutFocusReason);  // the keyboard goes on in the list
+        FTree->setFocus(Qt::ShortcutFocusReason);  // the keyboard goes on in the list
     }
 }
 
-void Twnd_vx_Main::acOnTopExecute() {
-    SetWindowFlagInPlace(Qt::WindowStaysOnTopHint, !(windowFlags() & Qt::WindowStaysOnTopHint));
-    acOnTop->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
+// The check mark is whether the entry exists (the user may remove it by hand).
+void Twnd_vx_Main::acAutostartExecute() {
+    const std::string program = ProgramFileName();
+    if (FMenus->acAutostart->isChecked()) {
+        const std::string why = TAutostart::Enable(program, TStorageQuery{}.IsPortableLocation(program));
+        if (!why.empty())
+            ShowPlainMessage(this, QMessageBox::Warning, TMainMenus::tr("Start with the desktop"),
+                             TMainMenus::tr("Vantrix cannot be started with the desktop from where it is: %1")
+                                 .arg(QString::fromStdString(why)));
+    } else {
+        TAutostart::Disable();
+    }
+    FMenus->acAutostart->setChecked(TAutostart::Enabled());
 }
 
-void Twnd_vx_Main::acPersistentExecute() { SetLayoutReadOnly(!acPersistent->isChecked()); }
+// The tray icon is the way back to a hidden window. Where the desktop has no
+// tray, hiding would lose the window for good: it is minimised instead.
+void Twnd_vx_Main::acHideExecute() {
+    if (windowIsAway()) {
+        TrayIconClick();
+        return;
+    }
+    if (FTray->InTray())
+        hide();
+    else
+        showMinimized();
+}
+
+bool Twnd_vx_Main::windowIsAway() const { return !isVisible() || isMinimized(); }
 
 // Without its caption the window has neither title bar nor menu bar; every
 // command stays in the context menu.
 void Twnd_vx_Main::ApplyCaption(bool toggled) {
     const bool hasCaption = !(windowFlags() & Qt::FramelessWindowHint);
     const int menuHeight = menuBar()->sizeHint().height();
-    if (acCaption->isChecked()) {
+    if (FMenus->acCaption->isChecked()) {
         if (hasCaption && menuBar()->isVisible()) return;
         menuBar()->show();
         SetWindowFlagInPlace(Qt::FramelessWindowHint, false);
@@ -401,51 +460,6 @@ void Twnd_vx_Main::ApplyCaption(bool toggled) {
     SetWindowFlagInPlace(Qt::FramelessWindowHint, true);
     menuBar()->hide();
     if (toggled) resize(width(), height() - menuHeight);
-}
-
-const char* const Twnd_vx_Main::kNoWatcherHint = QT_TRANSLATE_NOOP(
-    "vx::Twnd_vx_Main", "No interface is being watched. Press Ctrl+I to show the interfaces, then check one to watch it.");
-const char* const Twnd_vx_Main::kNoWatcherHintListShown =
-    QT_TRANSLATE_NOOP("vx::Twnd_vx_Main", "No interface is being watched. Check one in the list to watch it.");
-
-void Twnd_vx_Main::updateNoWatcherHint() {
-    const QString text = tr(Tree->isHidden() ? kNoWatcherHint : kNoWatcherHintListShown);
-    if (FNoWatcherHint->text() != text) FNoWatcherHint->setText(text);
-    FNoWatcherHint->setVisible(FWatchers.empty());
-}
-
-bool Twnd_vx_Main::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Tree && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        updateNoWatcherHint();
-    if (watched == FWatcherArea && event->type() == QEvent::Resize)
-        FNoWatcherHint->setGeometry(FWatcherArea->rect().adjusted(24, 0, -24, 0));
-    // Dragging the watcher area moves the window. The move starts only once
-    // the mouse has gone past the drag distance: a window manager takes the
-    // pointer for the move, and clicks and double clicks (the session
-    // totals, the graph) would never reach their controls.
-    if (watched == FWatcherArea || watched == ScrollBox->viewport()) {
-        const auto* mouse = dynamic_cast<QMouseEvent*>(event);
-        switch (mouse ? event->type() : QEvent::None) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (mouse->button() == Qt::LeftButton) FDragFrom = mouse->globalPosition().toPoint();
-            break;
-        case QEvent::MouseMove:
-            if (FDragFrom && (mouse->buttons() & Qt::LeftButton) &&
-                (mouse->globalPosition().toPoint() - *FDragFrom).manhattanLength() >= QApplication::startDragDistance()) {
-                FDragFrom.reset();
-                if (QWindow* handle = windowHandle()) handle->startSystemMove();
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            FDragFrom.reset();
-            break;
-        default:
-            break;
-        }
-    }
-    return TLMForm::eventFilter(watched, event);
 }
 
 void Twnd_vx_Main::showEvent(QShowEvent* event) {
@@ -459,7 +473,7 @@ void Twnd_vx_Main::WindowRecreated() { applyTaskbarHint(); }
 
 void Twnd_vx_Main::applyTaskbarHint() {
     QTimer::singleShot(100, this, [this] {
-        if (isVisible()) SetSkipTaskbar(this, TrayIcon && QSystemTrayIcon::isSystemTrayAvailable());
+        if (isVisible()) SetSkipTaskbar(this, FTray->InTray());
     });
 }
 

@@ -14,4 +14,8 @@ extern std::shared_ptr<TLayoutManagerINIStorage> LayoutStorage;
 // which must be filled already). Opens and creates nothing.
 void CreateLayoutStorage();
 
+// Start-up work nobody needs at once (the usage history, the theme's icon)
+// waits this long, so that the window is up and painted first.
+inline constexpr int kDeferredStartDelayMs = 500;
+
 }  // namespace vx

@@ -14,14 +14,14 @@ enum class TPeriod : std::uint8_t { Fast = 0, Normal = 1, Slow = 2 };
 struct TPeriodInfo {
     TPeriod Period;
     int Ms;
-    const char* MenuText;    // a source text of the context "vx::Twnd_vx_Main"
+    const char* MenuText;    // a source text of the context "vx::TMainMenus"
     const char* ObjectName;  // of its menu item
 };
 
 inline constexpr std::array<TPeriodInfo, 3> kPeriods = {{
-    {TPeriod::Fast, 500, QT_TRANSLATE_NOOP("vx::Twnd_vx_Main", "&Fast (0.5 s)"), "pmFast"},
-    {TPeriod::Normal, 1000, QT_TRANSLATE_NOOP("vx::Twnd_vx_Main", "&Normal (1 s)"), "pmNormal"},
-    {TPeriod::Slow, 2000, QT_TRANSLATE_NOOP("vx::Twnd_vx_Main", "S&low (2 s)"), "pmSlow"},
+    {TPeriod::Fast, 500, QT_TRANSLATE_NOOP("vx::TMainMenus", "&Fast (0.5 s)"), "pmFast"},
+    {TPeriod::Normal, 1000, QT_TRANSLATE_NOOP("vx::TMainMenus", "&Normal (1 s)"), "pmNormal"},
+    {TPeriod::Slow, 2000, QT_TRANSLATE_NOOP("vx::TMainMenus", "S&low (2 s)"), "pmSlow"},
 }};
 
 // The stored number's period; anything else is the normal one.

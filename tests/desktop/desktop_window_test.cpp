@@ -14,11 +14,13 @@
 
 #include "desktop_session.h"
 #include "persistence/ini_storage.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "support/fake_link_source.h"
 #include "watcher/watcher_panel.h"
 #include "support/temp_dir.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
@@ -77,27 +79,27 @@ protected:
 // persistent settings file exists, and survive a restart.
 TEST_F(DesktopWindowTest, CaptionAndAlwaysVisibleWorkWithASettingsFile) {
     open();
-    w->acPersistent->trigger();
+    test::Action(*w, "acPersistent")->trigger();
     w->move(w->pos() + QPoint(40, 30));
     QTest::qWait(700);  // the settled move is saved
     ASSERT_TRUE(std::filesystem::exists(file));
 
-    w->acCaption->trigger();
+    test::Action(*w, "acCaption")->trigger();
     settle();
-    EXPECT_FALSE(w->acCaption->isChecked());
+    EXPECT_FALSE(test::Action(*w, "acCaption")->isChecked());
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(w->menuBar()->isVisible());
     EXPECT_EQ(w->frameGeometry(), w->geometry());  // no title bar
 
-    w->acOnTop->trigger();
+    test::Action(*w, "acOnTop")->trigger();
     settle();
-    EXPECT_TRUE(w->acOnTop->isChecked());
+    EXPECT_TRUE(test::Action(*w, "acOnTop")->isChecked());
     EXPECT_TRUE(QTest::qWaitFor([&] { return netWmState(*w).find("_NET_WM_STATE_ABOVE") != std::string::npos; }, 3000))
         << netWmState(*w);
 
     restart();
-    EXPECT_FALSE(w->acCaption->isChecked());
-    EXPECT_TRUE(w->acOnTop->isChecked());
+    EXPECT_FALSE(test::Action(*w, "acCaption")->isChecked());
+    EXPECT_TRUE(test::Action(*w, "acOnTop")->isChecked());
     EXPECT_NE(netWmState(*w).find("_NET_WM_STATE_ABOVE"), std::string::npos) << netWmState(*w);
     EXPECT_FALSE(w->menuBar()->isVisible());
 }
@@ -107,7 +109,7 @@ TEST_F(DesktopWindowTest, CaptionAndAlwaysVisibleWorkWithASettingsFile) {
 // window manager failed to map again has no way back for the user.
 TEST_F(DesktopWindowTest, CaptionTogglesAndRestartsNeverLoseTheWindow) {
     open();
-    w->acPersistent->trigger();
+    test::Action(*w, "acPersistent")->trigger();
     const test::TCpuHog hog;
     int lost = 0;
     std::string where;
@@ -117,17 +119,17 @@ TEST_F(DesktopWindowTest, CaptionTogglesAndRestartsNeverLoseTheWindow) {
         where += " " + what;
     };
     for (int i = 0; i < 100; ++i) {
-        w->acCaption->trigger();
+        test::Action(*w, "acCaption")->trigger();
         QTest::qWait(i % 7 == 0 ? 0 : 10 * (i % 5));  // toggles at all paces, some at once after another
         check("toggle " + std::to_string(i));
     }
-    if (w->acCaption->isChecked()) w->acCaption->trigger();  // restarts with the caption hidden
+    if (test::Action(*w, "acCaption")->isChecked()) test::Action(*w, "acCaption")->trigger();  // restarts with the caption hidden
     for (int i = 0; i < 20; ++i) {
         restart();
         check("restart " + std::to_string(i));
-        w->acCaption->trigger();
+        test::Action(*w, "acCaption")->trigger();
         check("restart " + std::to_string(i) + ", caption shown");
-        w->acCaption->trigger();
+        test::Action(*w, "acCaption")->trigger();
         check("restart " + std::to_string(i) + ", caption hidden");
     }
     EXPECT_EQ(lost, 0) << "unmapped after:" << where;
@@ -139,9 +141,9 @@ TEST_F(DesktopWindowTest, CaptionTogglesAndRestartsNeverLoseTheWindow) {
 TEST_F(DesktopWindowTest, ClicksReachTheWatcherAndADragMovesTheWindow) {
     withAnInterface();
     open();
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w->Watchers().size(), 1u);
-    w->acCaption->trigger();
+    test::Action(*w, "acCaption")->trigger();
     settle();
     QTest::qWait(300);
     const auto at = [](QWidget* widget) {
@@ -178,19 +180,19 @@ TEST_F(DesktopWindowTest, ClicksReachTheWatcherAndADragMovesTheWindow) {
 // The frame stays where it is through caption toggles and restarts.
 TEST_F(DesktopWindowTest, TheWindowDoesNotCreep) {
     open();
-    w->acPersistent->trigger();
+    test::Action(*w, "acPersistent")->trigger();
     w->move(200, 150);
     settle();
     const QPoint start = frameAt();
     for (int i = 0; i < 10; ++i) {
-        w->acCaption->trigger();
+        test::Action(*w, "acCaption")->trigger();
         settle();
         EXPECT_EQ(frameAt(), start) << "caption hidden, toggle " << i;
-        w->acCaption->trigger();
+        test::Action(*w, "acCaption")->trigger();
         settle();
         EXPECT_EQ(frameAt(), start) << "caption shown, toggle " << i;
     }
-    w->acOnTop->trigger();
+    test::Action(*w, "acOnTop")->trigger();
     settle();
     EXPECT_EQ(frameAt(), start);
     for (int i = 0; i < 10; ++i) {
@@ -220,21 +222,21 @@ TEST_F(DesktopWindowTest, TheTrayTogglesAndTellsTheRates) {
     if (!test::Desktop().tray) GTEST_SKIP() << "no tray host";
     withAnInterface();
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Tray() != nullptr; }, 5000));
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->TrayPart().Icon() != nullptr; }, 5000));
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w->Watchers().size(), 1u);
     QTest::qWait(2200);  // a tick of the watcher and of the list
-    EXPECT_NE(w->Tray()->toolTip().indexOf("eth0: Download " + w->Watchers()[0]->lDL->text()), -1)
-        << w->Tray()->toolTip().toStdString();
+    EXPECT_NE(w->TrayPart().Icon()->toolTip().indexOf("eth0: Download " + w->Watchers()[0]->lDL->text()), -1)
+        << w->TrayPart().Icon()->toolTip().toStdString();
 
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_EQ(w->acHide->text(), "&Hide");
-    w->acHide->trigger();
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_EQ(test::Action(*w, "acHide")->text(), "&Hide");
+    test::Action(*w, "acHide")->trigger();
     settle();
     EXPECT_FALSE(w->isVisible());
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_EQ(w->acHide->text(), "&Show");
-    w->acHide->trigger();
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_EQ(test::Action(*w, "acHide")->text(), "&Show");
+    test::Action(*w, "acHide")->trigger();
     EXPECT_TRUE(QTest::qWaitFor([&] { return test::IsViewable(w->windowHandle()->winId()); }, 3000));
 }
 
@@ -244,15 +246,15 @@ TEST_F(DesktopWindowTest, TheTrayReadoutTakesTheTraysColour) {
     if (!test::Desktop().tray) GTEST_SKIP() << "no tray host";
     withAnInterface();
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Tray() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->TrayPart().Icon() != nullptr; }, 5000));
     ASSERT_TRUE(test::SetTrayForeground(255, 192, 0));
     w->SetTrayReadoutInterface(QStringLiteral("eth0"));
-    EXPECT_EQ(w->LastTrayReadout().Ink, QColor(255, 192, 0));
-    EXPECT_EQ(w->LastTrayReadout().Download, "0B");
+    EXPECT_EQ(w->TrayPart().LastReadout().Ink, QColor(255, 192, 0));
+    EXPECT_EQ(w->TrayPart().LastReadout().Download, "0B");
     test::SetTrayForeground(-1, 0, 0);
-    w->pmSpeed->trigger();  // figures of another unit: drawn anew
-    w->UpdateTrayReadout();
-    EXPECT_EQ(w->LastTrayReadout().Ink, QApplication::palette().color(QPalette::WindowText));
+    test::Action(*w, "pmSpeed")->trigger();  // figures of another unit: drawn anew
+    w->TrayPart().UpdateReadout();
+    EXPECT_EQ(w->TrayPart().LastReadout().Ink, QApplication::palette().color(QPalette::WindowText));
     w->SetTrayReadoutInterface({});
 }
 
@@ -267,12 +269,12 @@ TEST_F(DesktopWindowTest, AlwaysVisibleFollowsWhatTheWindowManagerOffers) {
     std::erase(without, test::Atom("_NET_WM_STATE_ABOVE"));
     ASSERT_LT(without.size(), offered.size());
     test::SetRootAtoms("_NET_SUPPORTED", without);
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_FALSE(w->acOnTop->isEnabled());
-    EXPECT_NE(w->acOnTop->toolTip().indexOf("_NET_WM_STATE_ABOVE"), -1) << w->acOnTop->toolTip().toStdString();
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_FALSE(test::Action(*w, "acOnTop")->isEnabled());
+    EXPECT_NE(test::Action(*w, "acOnTop")->toolTip().indexOf("_NET_WM_STATE_ABOVE"), -1) << test::Action(*w, "acOnTop")->toolTip().toStdString();
     test::SetRootAtoms("_NET_SUPPORTED", offered);
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_TRUE(w->acOnTop->isEnabled());
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_TRUE(test::Action(*w, "acOnTop")->isEnabled());
 }
 
 // Back from the tray: maximised stays maximised, raised and focused.
@@ -281,7 +283,7 @@ TEST_F(DesktopWindowTest, RestoringFromTheTrayKeepsTheState) {
     w->showMaximized();
     settle();
     ASSERT_TRUE(w->isMaximized());
-    w->acHide->trigger();
+    test::Action(*w, "acHide")->trigger();
     settle();
     w->TrayIconClick();
     settle();

@@ -11,12 +11,15 @@
 
 #include "persistence/ini_storage.h"
 #include "shell/desktop_session.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
+#include "watcher/watcher_panel.h"
 #include "shell/startup.h"
 #include "support/fake_link_source.h"
 #include "support/temp_dir.h"
 #include "own_display.h"
 #include "wayland_session.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
@@ -73,7 +76,7 @@ protected:
 TEST_F(WaylandWindowTest, HideAndTheWayBackBringTheWindowBack) {
     ASSERT_TRUE(onScreen());
     for (int round = 0; round < 3; ++round) {
-        w->acHide->trigger();
+        test::Action(*w, "acHide")->trigger();
         ASSERT_TRUE(offScreen()) << "round " << round;
         w->TrayIconClick();
         EXPECT_TRUE(onScreen()) << "round " << round;
@@ -84,10 +87,10 @@ TEST_F(WaylandWindowTest, HideAndTheWayBackBringTheWindowBack) {
 // Always Visible cannot work here: greyed, with the reason in its tooltip,
 // which the menus show.
 TEST_F(WaylandWindowTest, AlwaysVisibleIsGreyedWithItsReason) {
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_FALSE(w->acOnTop->isEnabled());
-    EXPECT_EQ(w->acOnTop->toolTip(), PlacementUnavailableReason());
-    EXPECT_TRUE(w->PopupMenu1->toolTipsVisible());
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_FALSE(test::Action(*w, "acOnTop")->isEnabled());
+    EXPECT_EQ(test::Action(*w, "acOnTop")->toolTip(), PlacementUnavailableReason());
+    EXPECT_TRUE(test::Menu(*w, "PopupMenu1")->toolTipsVisible());
 }
 
 // The real program: no warning on stderr at a start without a tray host,

@@ -24,6 +24,7 @@
 
 #include "about/about_dialog.h"
 #include "persistence/ini_storage.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/translations.h"
@@ -35,6 +36,7 @@
 #include "usage_view/usage_window.h"
 #include "watcher/adapter_info_dialog.h"
 #include "watcher/watcher_panel.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
@@ -230,8 +232,8 @@ TEST_P(LooksTest, EveryTextFitsAndCanBeRead) {
          [] {
              auto w = std::make_unique<Twnd_vx_Main>(network());
              w->show();
-             w->acIntfView->trigger();
-             w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+             test::Action(*w, "acIntfView")->trigger();
+             w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
              w->UpdateTraffic();
              for (Tfrm_vx_Watcher* watcher : w->Watchers()) watcher->TimerTimer();
              return std::unique_ptr<QWidget>(std::move(w));
@@ -240,7 +242,7 @@ TEST_P(LooksTest, EveryTextFitsAndCanBeRead) {
          [] {
              auto w = std::make_unique<Twnd_vx_Main>(network());
              w->show();
-             w->acIntfView->trigger();  // the list with an unchecked box
+             test::Action(*w, "acIntfView")->trigger();  // the list with an unchecked box
              return std::unique_ptr<QWidget>(std::move(w));
          }},
         {"adapter properties",

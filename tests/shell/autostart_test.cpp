@@ -15,9 +15,12 @@
 #include "persistence/desktop_metrics.h"
 #include "shell/autostart.h"
 #include "shell/desktop_session.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
+#include "watcher/watcher_panel.h"
 #include "support/fake_link_source.h"
 #include "support/temp_dir.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
@@ -111,23 +114,23 @@ TEST_F(AutostartTest, AnUnwritableFolderLeavesTheItemUnticked) {
     QTimer::singleShot(200, [] {
         if (QWidget* box = QApplication::activeModalWidget()) box->close();  // the reason, said
     });
-    w.acAutostart->trigger();
+    test::Action(w, "acAutostart")->trigger();
     if (root) (void)!std::system(("chattr -i '" + folder + "'").c_str());
     EXPECT_FALSE(TAutostart::Enabled());
-    EXPECT_FALSE(w.acAutostart->isChecked());
+    EXPECT_FALSE(test::Action(w, "acAutostart")->isChecked());
 }
 
 // The menu item writes and removes the entry, and its check mark follows
 // the file (removed by hand, say) whenever a menu opens.
 TEST_F(AutostartTest, MenuItemFollowsTheEntry) {
     Twnd_vx_Main w(std::make_shared<test::TFakeLinkSource>());
-    EXPECT_FALSE(w.acAutostart->isChecked());
-    w.acAutostart->trigger();
-    EXPECT_TRUE(w.acAutostart->isChecked());
+    EXPECT_FALSE(test::Action(w, "acAutostart")->isChecked());
+    test::Action(w, "acAutostart")->trigger();
+    EXPECT_TRUE(test::Action(w, "acAutostart")->isChecked());
     EXPECT_TRUE(TAutostart::Enabled());
     fs::remove(TAutostart::EntryPath());
-    emit w.PopupMenu1->aboutToShow();
-    EXPECT_FALSE(w.acAutostart->isChecked());
+    emit test::Menu(w, "PopupMenu1")->aboutToShow();
+    EXPECT_FALSE(test::Action(w, "acAutostart")->isChecked());
 }
 
 // In a Wayland session with XWayland the program runs through XWayland

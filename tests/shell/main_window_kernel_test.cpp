@@ -10,17 +10,20 @@
 
 #include "netconfig/namespace_fixture.h"
 #include "persistence/ini_storage.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
+#include "watcher/watcher_panel.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
 #include "usage/usage_day.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
 
 QTreeWidgetItem* rowNamed(Twnd_vx_Main& w, const QString& name) {
-    for (int i = 0; i < w.Tree->topLevelItemCount(); ++i)
-        if (w.Tree->topLevelItem(i)->text(0) == name) return w.Tree->topLevelItem(i);
+    for (int i = 0; i < w.List().Tree()->topLevelItemCount(); ++i)
+        if (w.List().Tree()->topLevelItem(i)->text(0) == name) return w.List().Tree()->topLevelItem(i);
     return nullptr;
 }
 
@@ -43,7 +46,7 @@ TEST_F(MainWindowKernelTest, ListsTheVethInterfaceWithGrowingTotals) {
     {
         Twnd_vx_Main w;
         w.show();
-        w.Tree->show();  // the list is read only while it is shown
+        w.List().Tree()->show();  // the list is read only while it is shown
         QTreeWidgetItem* row = rowNamed(w, "vxa");
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(row->font(0).bold());  // the default route goes through it
@@ -58,7 +61,7 @@ TEST_F(MainWindowKernelTest, ListsTheVethInterfaceWithGrowingTotals) {
         // An address added to the system shows up without a manual refresh.
         ASSERT_TRUE(test::TKernelLab::Run("ip link add vxe type veth peer name vxf && ip link set vxe up && "
                                           "ip link set vxf up"));
-        w.acOOI->trigger();  // list every interface, not only working ones
+        test::Action(w, "acOOI")->trigger();  // list every interface, not only working ones
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.Configuration().FindAdapter(std::string("vxe")) >= 0; }, 3000));
     }
 }
@@ -69,13 +72,13 @@ TEST_F(MainWindowKernelTest, AWatcherMeasuresRealTraffic) {
     {
         Twnd_vx_Main w;
         w.show();
-        w.Tree->show();  // the list is read only while it is shown
+        w.List().Tree()->show();  // the list is read only while it is shown
         QTreeWidgetItem* row = rowNamed(w, "vxa");
         ASSERT_NE(row, nullptr);
         row->setCheckState(0, Qt::Checked);
         ASSERT_EQ(w.Watchers().size(), 1u);
         Tfrm_vx_Watcher* watcher = w.Watchers()[0];
-        watcher->Timer.stop();  // ticks by hand
+        watcher->StopSampling();  // ticks by hand
         watcher->TimerTimer();  // the baseline
         test::TKernelLab::SendUdpToPeer(100, 1000);
         ASSERT_TRUE(test::TKernelLab::PeerSendsUdp(40, 500));

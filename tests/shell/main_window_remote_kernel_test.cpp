@@ -11,9 +11,12 @@
 #include "persistence/ini_storage.h"
 #include "remote/node_exporter_process.h"
 #include "remote/remote_host_settings.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
+#include "watcher/watcher_panel.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
@@ -25,9 +28,9 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
 }
 
 QTreeWidgetItem* localRow(Twnd_vx_Main& w, const QString& name) {
-    for (int i = 0; i < w.Tree->topLevelItemCount(); ++i)
-        if (TInterfaceTree::NodeData(w.Tree->topLevelItem(i)).Host < 0 && w.Tree->topLevelItem(i)->text(0) == name)
-            return w.Tree->topLevelItem(i);
+    for (int i = 0; i < w.List().Tree()->topLevelItemCount(); ++i)
+        if (TInterfaceTree::NodeData(w.List().Tree()->topLevelItem(i)).Host == TTrafficMeter::kThisMachine && w.List().Tree()->topLevelItem(i)->text(0) == name)
+            return w.List().Tree()->topLevelItem(i);
     return nullptr;
 }
 
@@ -58,16 +61,16 @@ protected:
 TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     Twnd_vx_Main w;
     w.show();
-    w.Tree->show();
-    w.pmFast->trigger();  // 0.5 s
+    w.List().Tree()->show();
+    test::Action(w, "pmFast")->trigger();  // 0.5 s
     w.SetRemoteHosts({FExporter.Host()});
     // Stored at once.
     TLayoutManagerCipherer cipherer;
     ASSERT_EQ(ReadRemoteHosts(*LayoutStorage, cipherer).size(), 1u);
 
     QTreeWidgetItem* remote = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (remote = childNamed(w.RemoteHostRow(0), "vxa")) != nullptr; }, 5000));
-    EXPECT_EQ(w.RemoteHostRow(0)->text(0), "lab");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (remote = childNamed(w.List().HostRow(1), "vxa")) != nullptr; }, 5000));
+    EXPECT_EQ(w.List().HostRow(1)->text(0), "lab");
     remote->setCheckState(0, Qt::Checked);
     QTreeWidgetItem* local = localRow(w, "vxa");
     ASSERT_NE(local, nullptr);
@@ -75,8 +78,8 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     ASSERT_EQ(w.Watchers().size(), 2u);
     Tfrm_vx_Watcher* remoteWatcher = w.Watchers()[0];
     Tfrm_vx_Watcher* localWatcher = w.Watchers()[1];
-    if (w.RemoteHostOf(localWatcher)) std::swap(remoteWatcher, localWatcher);
-    ASSERT_EQ(w.RemoteHostOf(remoteWatcher), std::optional<std::size_t>(0));
+    if (w.Stack().HostOf(localWatcher) != TTrafficMeter::kThisMachine) std::swap(remoteWatcher, localWatcher);
+    ASSERT_EQ(w.Stack().HostOf(remoteWatcher), 1u);  // the first remote host
     EXPECT_EQ(remoteWatcher->Adapter().Name, "lab: vxa");
     // The watched device is stored with the host.
     const auto stored = ReadRemoteHosts(*LayoutStorage, cipherer);
@@ -118,10 +121,10 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     // Stopped: unreachable within two periods (and a margin for a busy
     // machine), greyed, a dash for the figures, the reason in the tooltip.
     FExporter.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.RemoteHostRow(0)->text(1) == Twnd_vx_Main::tr("unreachable"); }, 3000));
-    EXPECT_FALSE(w.RemoteHostRow(0)->toolTip(0).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().HostRow(1)->text(1) == TInterfaceList::tr("unreachable"); }, 3000));
+    EXPECT_FALSE(w.List().HostRow(1)->toolTip(0).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return remoteWatcher->UploadRateText() == QStringLiteral("\u2013"); }, 2000));
-    remote = childNamed(w.RemoteHostRow(0), "vxa");
+    remote = childNamed(w.List().HostRow(1), "vxa");
     ASSERT_NE(remote, nullptr);  // still listed, greyed
     EXPECT_EQ(remote->text(2), QStringLiteral("\u2013"));
 
@@ -129,11 +132,11 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     test::TKernelLab::SendUdpToPeer(4000, 1000);
     const double peakBefore = remoteWatcher->Sampler().MaxUpload();
     FExporter.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.RemoteHostRow(0)->text(1).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().HostRow(1)->text(1).isEmpty(); }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return remoteWatcher->UploadRateText() != QStringLiteral("\u2013"); }, 3000));
     QTest::qWait(1000);
     EXPECT_EQ(remoteWatcher->Sampler().MaxUpload(), peakBefore) << "a phantom rate after the host came back";
-    EXPECT_TRUE(w.RemoteHostRow(0)->toolTip(0).isEmpty());
+    EXPECT_TRUE(w.List().HostRow(1)->toolTip(0).isEmpty());
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 
 #include "netconfig/uplink_link_source.h"
 #include "persistence/ini_storage.h"
+#include "shell/interface_tree.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 #include "shell/translations.h"
@@ -36,6 +37,7 @@
 #include "support/temp_dir.h"
 #include "usage_view/usage_window.h"
 #include "watcher/watcher_panel.h"
+#include "support/named_child.h"
 
 namespace vx {
 namespace {
@@ -75,12 +77,12 @@ protected:
     }
     static QStringList rowNames(const Twnd_vx_Main& w) {
         QStringList names;
-        for (int i = 0; i < w.Tree->topLevelItemCount(); ++i) names << w.Tree->topLevelItem(i)->text(0);
+        for (int i = 0; i < w.List().Tree()->topLevelItemCount(); ++i) names << w.List().Tree()->topLevelItem(i)->text(0);
         return names;
     }
     static QStringList menuNames(const Twnd_vx_Main& w) {
         QStringList names;
-        for (QAction* a : w.MonitorMenu->actions()) names << a->text();
+        for (QAction* a : test::Menu(w, "MonitorMenu")->actions()) names << a->text();
         return names;
     }
 };
@@ -89,18 +91,18 @@ TEST_F(MainWindowTest, CaptionSizeAndActions) {
     auto w = shown();
     EXPECT_EQ(w->windowTitle(), "Vantrix");
     EXPECT_EQ(w->size(), QSize(475, 429));
-    EXPECT_TRUE(w->Tree->isHidden());
-    EXPECT_EQ(w->acRefresh->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(w->acIntfView->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
-    EXPECT_EQ(w->acCaption->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    EXPECT_EQ(w->acAbout->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_TRUE(w->acOOI->isChecked());
-    EXPECT_TRUE(w->acCaption->isChecked());
-    EXPECT_FALSE(w->acPersistent->isChecked());
+    EXPECT_TRUE(w->List().Tree()->isHidden());
+    EXPECT_EQ(test::Action(*w, "acRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(test::Action(*w, "acIntfView")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
+    EXPECT_EQ(test::Action(*w, "acCaption")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(test::Action(*w, "acAbout")->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(test::Action(*w, "acOOI")->isChecked());
+    EXPECT_TRUE(test::Action(*w, "acCaption")->isChecked());
+    EXPECT_FALSE(test::Action(*w, "acPersistent")->isChecked());
     EXPECT_TRUE(w->LayoutReadOnly());
-    EXPECT_EQ(w->acExit->text(), "E&xit");
-    EXPECT_TRUE(w->pmTransfer->isChecked());
-    EXPECT_TRUE(w->pmNormal->isChecked());
+    EXPECT_EQ(test::Action(*w, "acExit")->text(), "E&xit");
+    EXPECT_TRUE(test::Action(*w, "pmTransfer")->isChecked());
+    EXPECT_TRUE(test::Action(*w, "pmNormal")->isChecked());
 }
 
 // Start-up reads the links once: the stored values and the first list come
@@ -108,8 +110,8 @@ TEST_F(MainWindowTest, CaptionSizeAndActions) {
 TEST_F(MainWindowTest, TheLinksAreReadOnceAtStart) {
     auto w = shown();
     EXPECT_EQ(fake->countOf("Links"), 1);
-    EXPECT_EQ(w->MonitorMenu->actions().size(), 3);
-    w->acRefresh->trigger();
+    EXPECT_EQ(test::Menu(*w, "MonitorMenu")->actions().size(), 3);
+    test::Action(*w, "acRefresh")->trigger();
     EXPECT_EQ(fake->countOf("Links"), 2);
 }
 
@@ -117,13 +119,13 @@ TEST_F(MainWindowTest, FilterShowsOnlyWorkingInterfacesButTheMenuListsAll) {
     auto w = shown();
     EXPECT_EQ(rowNames(*w), (QStringList{"eth0", "tun0"}));
     EXPECT_EQ(menuNames(*w), (QStringList{"eth0", "wlan0", "tun0"}));
-    w->acOOI->trigger();  // filter off
-    EXPECT_EQ(w->Tree->Tag(), 0);
+    test::Action(*w, "acOOI")->trigger();  // filter off
+    EXPECT_EQ(w->List().Tree()->Tag(), 0);
     EXPECT_EQ(rowNames(*w), (QStringList{"eth0", "wlan0", "tun0"}));
 
     fake->Find(2)->OperState = IF_OPER_DOWN;
     fake->Find(7)->OperState = IF_OPER_TESTING;
-    w->acOOI->trigger();  // on again, with nothing connected
+    test::Action(*w, "acOOI")->trigger();  // on again, with nothing connected
     EXPECT_TRUE(rowNames(*w).isEmpty());
     EXPECT_EQ(menuNames(*w), (QStringList{"eth0", "wlan0", "tun0"}));
 }
@@ -136,23 +138,23 @@ TEST_F(MainWindowTest, TheUplinkTotalAndHidingVirtualInterfaces) {
     fake->Find(7)->Kind = TLinkKind::Tun;
     fake->AddTraffic(3, 100, 0);
     auto w = shown();
-    w->acIntfView->trigger();
+    test::Action(*w, "acIntfView")->trigger();
     EXPECT_EQ(rowNames(*w), (QStringList{"eth0", "tun0", "All physical"}));
     EXPECT_EQ(menuNames(*w), (QStringList{"eth0", "wlan0", "tun0", "All physical"}));
     w->UpdateTraffic();
-    const QTreeWidgetItem* uplink = w->Tree->topLevelItem(2);
+    const QTreeWidgetItem* uplink = w->List().Tree()->topLevelItem(2);
     EXPECT_EQ(uplink->text(TInterfaceTree::colDownload), "1.60 KB");  // 1536 + 100 at first sight
     fake->AddTraffic(2, 1024, 0);
     fake->AddTraffic(7, 999999, 0);  // the tunnel's bytes passed the card already
     w->UpdateTraffic();
     EXPECT_EQ(uplink->text(TInterfaceTree::colDownload), "2.60 KB");
 
-    w->acHideVirtual->trigger();
+    test::Action(*w, "acHideVirtual")->trigger();
     EXPECT_EQ(rowNames(*w), (QStringList{"eth0", "All physical"}));
-    w->acOOI->trigger();  // all states: the card that is down shows too
+    test::Action(*w, "acOOI")->trigger();  // all states: the card that is down shows too
     EXPECT_EQ(rowNames(*w), (QStringList{"eth0", "wlan0", "All physical"}));
 
-    w->Tree->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->topLevelItem(2)->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w->Watchers().size(), 1u);
     EXPECT_EQ(w->Watchers()[0]->Adapter().IntfIdx, kUplinkIndex);
     EXPECT_EQ(w->Watchers()[0]->accessibleName(), "All physical traffic");
@@ -171,50 +173,50 @@ TEST_F(MainWindowTest, TheTrayReadoutIsChosenAndKept) {
     auto w = std::make_unique<Twnd_vx_Main>(fake, nullptr, clock);
     w->show();
     EXPECT_TRUE(w->TrayReadoutInterface().isEmpty());
-    EXPECT_TRUE(w->LastTrayReadout().Download.empty());
-    emit w->TrayReadoutMenu->aboutToShow();
+    EXPECT_TRUE(w->TrayPart().LastReadout().Download.empty());
+    emit test::Menu(*w, "TrayReadoutMenu")->aboutToShow();
     QStringList items;
-    for (QAction* a : w->TrayReadoutMenu->actions())
+    for (QAction* a : test::Menu(*w, "TrayReadoutMenu")->actions())
         if (!a->isSeparator()) items << a->text();
     EXPECT_EQ(items, (QStringList{"&Off", "eth0", "wlan0", "tun0"}));
-    EXPECT_TRUE(w->TrayReadoutMenu->actions().at(0)->isChecked());
-    w->TrayReadoutMenu->actions().at(2)->trigger();  // eth0
+    EXPECT_TRUE(test::Menu(*w, "TrayReadoutMenu")->actions().at(0)->isChecked());
+    test::Menu(*w, "TrayReadoutMenu")->actions().at(2)->trigger();  // eth0
     EXPECT_EQ(w->TrayReadoutInterface(), "eth0");
     EXPECT_NE(test::ReadWholeFile(file).find("TrayReadout=eth0"), std::string::npos);
-    EXPECT_EQ(w->LastTrayReadout().Download, "0B");  // no rate before a second reading
+    EXPECT_EQ(w->TrayPart().LastReadout().Download, "0B");  // no rate before a second reading
     fake->AddTraffic(2, 50 * 1048576, 0);
     clock->advanceMs(2000);
-    w->UpdateTrayReadout();
-    EXPECT_EQ(w->LastTrayReadout().Download, "25M");  // 50 MB in two seconds
-    EXPECT_EQ(w->LastTrayReadout().Upload, "0B");
-    w->pmSpeed->trigger();  // bits then
+    w->TrayPart().UpdateReadout();
+    EXPECT_EQ(w->TrayPart().LastReadout().Download, "25M");  // 50 MB in two seconds
+    EXPECT_EQ(w->TrayPart().LastReadout().Upload, "0B");
+    test::Action(*w, "pmSpeed")->trigger();  // bits then
     fake->AddTraffic(2, 1000, 0);
     clock->advanceMs(1000);
-    w->UpdateTrayReadout();
-    EXPECT_EQ(w->LastTrayReadout().Download, "8.0k");  // 8,000 bits in a second
-    emit w->TrayReadoutMenu->aboutToShow();
-    w->TrayReadoutMenu->actions().at(0)->trigger();  // off
-    EXPECT_TRUE(w->LastTrayReadout().Download.empty());
+    w->TrayPart().UpdateReadout();
+    EXPECT_EQ(w->TrayPart().LastReadout().Download, "8.0k");  // 8,000 bits in a second
+    emit test::Menu(*w, "TrayReadoutMenu")->aboutToShow();
+    test::Menu(*w, "TrayReadoutMenu")->actions().at(0)->trigger();  // off
+    EXPECT_TRUE(w->TrayPart().LastReadout().Download.empty());
     EXPECT_NE(test::ReadWholeFile(file).find("TrayReadout=\n"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, FocusFollowsTheInterfaceAcrossARefresh) {
     auto w = shown();
-    w->Tree->setCurrentItem(w->Tree->topLevelItem(1));  // tun0
+    w->List().Tree()->setCurrentItem(w->List().Tree()->topLevelItem(1));  // tun0
     std::swap(fake->links[0], fake->links[2]);  // tun0 now comes first
     w->RefreshData();
-    ASSERT_NE(w->Tree->currentItem(), nullptr);
-    EXPECT_EQ(w->Tree->currentItem()->text(0), "tun0");
-    EXPECT_EQ(w->Tree->indexOfTopLevelItem(w->Tree->currentItem()), 0);
+    ASSERT_NE(w->List().Tree()->currentItem(), nullptr);
+    EXPECT_EQ(w->List().Tree()->currentItem()->text(0), "tun0");
+    EXPECT_EQ(w->List().Tree()->indexOfTopLevelItem(w->List().Tree()->currentItem()), 0);
 }
 
 TEST_F(MainWindowTest, TotalsAndTheBoldBestInterface) {
     auto w = shown();
-    QTreeWidgetItem* eth = w->Tree->topLevelItem(0);
+    QTreeWidgetItem* eth = w->List().Tree()->topLevelItem(0);
     const int reads = fake->totalCalls();
     w->UpdateTraffic();  // the list is hidden: nothing is read or written
     EXPECT_EQ(fake->totalCalls(), reads);
-    w->Tree->show();
+    w->List().Tree()->show();
     EXPECT_EQ(eth->text(1), "0.00 B");  // until the next tick
     EXPECT_EQ(eth->text(2), "0.00 B");
     w->UpdateTraffic();
@@ -222,9 +224,9 @@ TEST_F(MainWindowTest, TotalsAndTheBoldBestInterface) {
     EXPECT_EQ(eth->text(2), "3.00 MB");
     EXPECT_TRUE(eth->font(0).bold());
     EXPECT_TRUE(eth->font(2).bold());
-    EXPECT_FALSE(w->Tree->topLevelItem(1)->font(0).bold());
+    EXPECT_FALSE(w->List().Tree()->topLevelItem(1)->font(0).bold());
     w->RefreshData();
-    EXPECT_EQ(w->Tree->topLevelItem(0)->text(1), "0.00 B");
+    EXPECT_EQ(w->List().Tree()->topLevelItem(0)->text(1), "0.00 B");
 
     fake->route.reset();
     fake->Find(2)->OperState = IF_OPER_DORMANT;  // nothing operational: no best interface
@@ -232,7 +234,7 @@ TEST_F(MainWindowTest, TotalsAndTheBoldBestInterface) {
     fake->addresses = {{2, 0, 8}};  // and no address
     w->RefreshData();
     ASSERT_EQ(w->Configuration().BestInterfaceIdx(), 0u);
-    for (int i = 0; i < w->Tree->topLevelItemCount(); ++i) EXPECT_FALSE(w->Tree->topLevelItem(i)->font(0).bold());
+    for (int i = 0; i < w->List().Tree()->topLevelItemCount(); ++i) EXPECT_FALSE(w->List().Tree()->topLevelItem(i)->font(0).bold());
 }
 
 // A tick repaints only the cells whose shown text moved: the name, icon and
@@ -240,7 +242,7 @@ TEST_F(MainWindowTest, TotalsAndTheBoldBestInterface) {
 // whose text stayed (the row keeps the counters itself).
 TEST_F(MainWindowTest, ATickRepaintsOnlyTheCountersThatMoved) {
     auto w = shown();
-    w->Tree->show();
+    w->List().Tree()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     w->UpdateTraffic();
     struct TPaints : QObject {
@@ -250,7 +252,7 @@ TEST_F(MainWindowTest, ATickRepaintsOnlyTheCountersThatMoved) {
             return false;
         }
     } paints;
-    QWidget* viewport = w->Tree->viewport();
+    QWidget* viewport = w->List().Tree()->viewport();
     viewport->installEventFilter(&paints);
     // What a tick repaints, seen beside a marker pixel repainted with it.
     const QRect marker(0, viewport->height() - 1, 1, 1);
@@ -263,58 +265,58 @@ TEST_F(MainWindowTest, ATickRepaintsOnlyTheCountersThatMoved) {
         return paints.painted.subtracted(marker);
     };
     EXPECT_TRUE(repaintedBy([&] { w->UpdateTraffic(); }).isEmpty());  // nothing moved
-    const std::uint64_t received = TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Received;
+    const std::uint64_t received = TInterfaceTree::NodeData(w->List().Tree()->topLevelItem(0)).Received;
     fake->AddTraffic(2, 5, 0);  // eth0 received, still shown as "1.50 KB"
     EXPECT_TRUE(repaintedBy([&] { w->UpdateTraffic(); }).isEmpty());
-    EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Received, received + 5);  // yet kept
+    EXPECT_EQ(TInterfaceTree::NodeData(w->List().Tree()->topLevelItem(0)).Received, received + 5);  // yet kept
     fake->AddTraffic(2, 0, 1048576);  // sent: a new text
-    const QRect sentCell = w->Tree->visualItemRect(w->Tree->topLevelItem(0))
-                               .intersected(QRect(w->Tree->header()->sectionViewportPosition(2), 0,
-                                                  w->Tree->header()->sectionSize(2), viewport->height()));
+    const QRect sentCell = w->List().Tree()->visualItemRect(w->List().Tree()->topLevelItem(0))
+                               .intersected(QRect(w->List().Tree()->header()->sectionViewportPosition(2), 0,
+                                                  w->List().Tree()->header()->sectionSize(2), viewport->height()));
     EXPECT_EQ(repaintedBy([&] { w->UpdateTraffic(); }), QRegion(sentCell));
-    EXPECT_EQ(w->Tree->topLevelItem(0)->text(2), "4.00 MB");
-    EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).Sent, 4u * 1048576);
-    EXPECT_EQ(TInterfaceTree::NodeData(w->Tree->topLevelItem(0)).IntfIdx, 2u);
+    EXPECT_EQ(w->List().Tree()->topLevelItem(0)->text(2), "4.00 MB");
+    EXPECT_EQ(TInterfaceTree::NodeData(w->List().Tree()->topLevelItem(0)).Sent, 4u * 1048576);
+    EXPECT_EQ(TInterfaceTree::NodeData(w->List().Tree()->topLevelItem(0)).IntfIdx, 2u);
 }
 
 TEST_F(MainWindowTest, InterfaceViewChangesTheHeightByTheListsHeight) {
     auto w = shown();
     const int before = w->height();
-    w->acIntfView->trigger();
-    EXPECT_FALSE(w->Tree->isHidden());
+    test::Action(*w, "acIntfView")->trigger();
+    EXPECT_FALSE(w->List().Tree()->isHidden());
     EXPECT_EQ(w->height(), before + Twnd_vx_Main::kTreeHeight);
-    EXPECT_TRUE(w->acIntfView->isChecked());
-    w->acIntfView->trigger();
-    EXPECT_TRUE(w->Tree->isHidden());
+    EXPECT_TRUE(test::Action(*w, "acIntfView")->isChecked());
+    test::Action(*w, "acIntfView")->trigger();
+    EXPECT_TRUE(w->List().Tree()->isHidden());
     EXPECT_EQ(w->height(), before);
 }
 
 TEST_F(MainWindowTest, CheckingAnInterfaceMarksItAndWritesTheSettingsAtOnce) {
     auto w = shown();
-    QTreeWidgetItem* tun = w->Tree->topLevelItem(1);
+    QTreeWidgetItem* tun = w->List().Tree()->topLevelItem(1);
     tun->setCheckState(0, Qt::Checked);  // as the user's click does
     EXPECT_TRUE(w->Configuration().AdapterMark(2));
-    EXPECT_TRUE(w->MonitorMenu->actions().at(2)->isChecked());
+    EXPECT_TRUE(test::Menu(*w, "MonitorMenu")->actions().at(2)->isChecked());
     EXPECT_EQ(test::ReadWholeFile(file), "[Settings]\nUnits=0\nPeriod=1\nTrayReadout=\neth0=0\nwlan0=0\ntun0=1\n");
 
-    w->MonitorMenu->actions().at(2)->trigger();  // unchecks it through the menu
+    test::Menu(*w, "MonitorMenu")->actions().at(2)->trigger();  // unchecks it through the menu
     EXPECT_FALSE(w->Configuration().AdapterMark(2));
-    EXPECT_EQ(w->Tree->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(w->List().Tree()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(test::ReadWholeFile(file), "[Settings]\nUnits=0\nPeriod=1\nTrayReadout=\neth0=0\nwlan0=0\ntun0=0\n");
 }
 
 TEST_F(MainWindowTest, UsageFromTheMenusAndFromAGraph) {
     auto w = shown();
-    EXPECT_EQ(w->acUsage->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
-    EXPECT_TRUE(w->PopupMenu1->actions().contains(w->acUsage));
+    EXPECT_EQ(test::Action(*w, "acUsage")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    EXPECT_TRUE(test::Menu(*w, "PopupMenu1")->actions().contains(test::Action(*w, "acUsage")));
     ASSERT_NE(w->Usage(), nullptr);
     EXPECT_EQ(w->Usage()->Store().Path(), "");  // opened once the window is up
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->Usage()->Store().Path().empty(); }, 3000));
     EXPECT_EQ(w->Usage()->Store().Path(), dir.file("vantrix.usage.sqlite"));
     EXPECT_TRUE(std::filesystem::exists(dir.file("vantrix.usage.sqlite")));
 
-    w->Tree->show();
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->show();
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w->Watchers().size(), 1u);
     Tfrm_vx_Watcher* watcher = w->Watchers()[0];
     auto* graphMenu = watcher->findChild<QMenu*>(QStringLiteral("GraphMenu"));
@@ -324,7 +326,7 @@ TEST_F(MainWindowTest, UsageFromTheMenusAndFromAGraph) {
     EXPECT_EQ(texts.value(0), "&Export history...");
     EXPECT_EQ(texts.value(1), "Clear session &totals...");
     EXPECT_EQ(texts.value(2), "Usa&ge of eth0...");
-    EXPECT_TRUE(graphMenu->actions().contains(w->acExit));  // and everything of the window's menu
+    EXPECT_TRUE(graphMenu->actions().contains(test::Action(*w, "acExit")));  // and everything of the window's menu
 
     TUsageWindow* usage = w->ShowUsage();
     ASSERT_NE(usage, nullptr);
@@ -337,26 +339,26 @@ TEST_F(MainWindowTest, RefreshesAndTicksWriteNothing) {
     w->UpdateTraffic();
     w->RefreshData();
     w->UpdateTraffic();
-    w->acOOI->trigger();
+    test::Action(*w, "acOOI")->trigger();
     EXPECT_FALSE(std::filesystem::exists(file));  // nothing but a user's check writes in this mode
 }
 
 TEST_F(MainWindowTest, StoredMarksComeBackAtTheNextStart) {
     test::WriteWholeFile(file, "[Settings]\neth0=1\n[Twnd_vx_Main\\Tree]\nTag=0\nVisible=1\n");
     auto w = shown();
-    EXPECT_FALSE(w->Tree->isHidden());
-    EXPECT_TRUE(w->acIntfView->isChecked());
-    EXPECT_FALSE(w->acOOI->isChecked());
-    EXPECT_EQ(w->Tree->topLevelItem(0)->checkState(0), Qt::Checked);
-    EXPECT_TRUE(w->MonitorMenu->actions().at(0)->isChecked());
+    EXPECT_FALSE(w->List().Tree()->isHidden());
+    EXPECT_TRUE(test::Action(*w, "acIntfView")->isChecked());
+    EXPECT_FALSE(test::Action(*w, "acOOI")->isChecked());
+    EXPECT_EQ(w->List().Tree()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(test::Menu(*w, "MonitorMenu")->actions().at(0)->isChecked());
     EXPECT_EQ(rowNames(*w).size(), 3);
 }
 
 TEST_F(MainWindowTest, EmptySnapshotGivesAnEmptyListAndMenu) {
     fake->failWith["Links"] = std::make_error_code(std::errc::address_family_not_supported);
     auto w = shown();
-    EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
-    EXPECT_TRUE(w->MonitorMenu->actions().isEmpty());
+    EXPECT_EQ(w->List().Tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(test::Menu(*w, "MonitorMenu")->actions().isEmpty());
 }
 
 }  // namespace
@@ -367,8 +369,8 @@ namespace {
 
 TEST_F(MainWindowTest, WatchersOpenOnTopAndCloseWithTheirInterface) {
     auto w = shown();
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);  // eth0
-    w->Tree->topLevelItem(1)->setCheckState(0, Qt::Checked);  // tun0
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);  // eth0
+    w->List().Tree()->topLevelItem(1)->setCheckState(0, Qt::Checked);  // tun0
     ASSERT_EQ(w->Watchers().size(), 2u);
     EXPECT_EQ(w->Watchers()[0]->objectName(), "Watcher_2");
     EXPECT_EQ(w->Watchers()[1]->Header->Caption(), "tun0");
@@ -377,16 +379,16 @@ TEST_F(MainWindowTest, WatchersOpenOnTopAndCloseWithTheirInterface) {
     EXPECT_TRUE(w->Watchers()[0]->Timer.isActive());
     EXPECT_EQ(w->Watchers()[0]->Timer.Period(), 1000);
 
-    w->pmFast->trigger();  // the period retimes every open watcher
+    test::Action(*w, "pmFast")->trigger();  // the period retimes every open watcher
     EXPECT_EQ(w->Watchers()[0]->Timer.Period(), 500);
     EXPECT_EQ(w->Watchers()[1]->Timer.Period(), 500);
-    w->pmSpeed->trigger();  // default units leave open watchers alone
+    test::Action(*w, "pmSpeed")->trigger();  // default units leave open watchers alone
     EXPECT_EQ(w->Watchers()[0]->Units(), 0);
 
-    w->MonitorMenu->actions().at(0)->trigger();  // uncheck eth0 through the menu
+    test::Menu(*w, "MonitorMenu")->actions().at(0)->trigger();  // uncheck eth0 through the menu
     ASSERT_EQ(w->Watchers().size(), 1u);
     EXPECT_EQ(w->Watchers()[0]->Adapter().Name, "tun0");
-    EXPECT_EQ(w->Tree->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(w->List().Tree()->topLevelItem(0)->checkState(0), Qt::Unchecked);
 
     w->RefreshData();  // a refresh keeps what is watched
     EXPECT_EQ(w->Watchers().size(), 1u);
@@ -397,7 +399,7 @@ TEST_F(MainWindowTest, WatchersOpenOnTopAndCloseWithTheirInterface) {
 TEST_F(MainWindowTest, StoredValuesOutOfRangeCheckNothing) {
     test::WriteWholeFile(file, "[Settings]\nUnits=7\nPeriod=9\neth0=1\n");
     auto w = shown();
-    for (QAction* item : {w->pmTransfer, w->pmSpeed, w->pmFast, w->pmNormal, w->pmSlow}) {
+    for (QAction* item : {test::Action(*w, "pmTransfer"), test::Action(*w, "pmSpeed"), test::Action(*w, "pmFast"), test::Action(*w, "pmNormal"), test::Action(*w, "pmSlow")}) {
         SCOPED_TRACE(item->objectName().toStdString());
         EXPECT_FALSE(item->isChecked());
     }
@@ -412,8 +414,8 @@ TEST_F(MainWindowTest, WatchedInterfacesReopenAtTheNextStart) {
     EXPECT_EQ(w->Watchers()[1]->Adapter().Name, "tun0");  // the last in snapshot order ends on top
     EXPECT_EQ(w->Watchers()[1]->Units(), 1);
     EXPECT_EQ(w->Watchers()[1]->Timer.Period(), 2000);
-    EXPECT_TRUE(w->pmSpeed->isChecked());
-    EXPECT_TRUE(w->pmSlow->isChecked());
+    EXPECT_TRUE(test::Action(*w, "pmSpeed")->isChecked());
+    EXPECT_TRUE(test::Action(*w, "pmSlow")->isChecked());
 }
 
 }  // namespace
@@ -426,7 +428,7 @@ TEST_F(MainWindowTest, AnUnwritableSettingsFileDoesNotStopAClick) {
     test::WriteWholeFile(file, "[Settings]\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read);
     auto w = shown();
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(w->Configuration().AdapterMark(0));  // the choice holds for this run
     EXPECT_EQ(w->Watchers().size(), 1u);
     EXPECT_EQ(test::ReadWholeFile(file), "[Settings]\n");
@@ -441,7 +443,7 @@ namespace {
 TEST_F(MainWindowTest, HideWithoutATrayMinimisesInstead) {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());  // the headless platform has none
     auto w = shown();
-    w->acHide->trigger();
+    test::Action(*w, "acHide")->trigger();
     EXPECT_TRUE(w->isVisible());  // still reachable from the taskbar
     EXPECT_TRUE(w->isMinimized());
 }
@@ -464,13 +466,13 @@ TEST_F(MainWindowTest, TheContextMenuHoldsEveryMainMenuCommand) {
     QSet<QAction*> inMenuBar, inContext;
     for (QAction* top : w->menuBar()->actions())
         if (top->menu()) collect(top->menu(), inMenuBar);
-    collect(w->PopupMenu1, inContext);
+    collect(test::Menu(*w, "PopupMenu1"), inContext);
     // The menu bar's own menus (File, View, Help) are only containers; the
     // Monitor menu and the two settings submenus are reached as submenus.
     for (QAction* top : w->menuBar()->actions()) inMenuBar.remove(top);
     for (QAction* a : inMenuBar) EXPECT_TRUE(inContext.contains(a)) << a->text().toStdString();
-    EXPECT_TRUE(inContext.contains(w->MonitorMenu->menuAction()));
-    EXPECT_TRUE(inContext.contains(w->pmFast) && inContext.contains(w->pmSpeed) && inContext.contains(w->acAbout));
+    EXPECT_TRUE(inContext.contains(test::Menu(*w, "MonitorMenu")->menuAction()));
+    EXPECT_TRUE(inContext.contains(test::Action(*w, "pmFast")) && inContext.contains(test::Action(*w, "pmSpeed")) && inContext.contains(test::Action(*w, "acAbout")));
 }
 
 // Every menu can be worked from the keyboard: each item has an access key,
@@ -488,9 +490,9 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInEveryLanguage) {
         SCOPED_TRACE(language.toStdString());
         EXPECT_EQ(InstallTranslations(QLocale(language)), language == QLatin1String("en") ? QString() : language);
         auto w = shown();
-        w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
         ASSERT_EQ(w->Watchers().size(), 1u);
-        std::vector<const QMenu*> menus{w->PopupMenu1, w->Watchers()[0]->findChild<QMenu*>("GraphMenu")};
+        std::vector<const QMenu*> menus{test::Menu(*w, "PopupMenu1"), w->Watchers()[0]->findChild<QMenu*>("GraphMenu")};
         QSet<QChar> barKeys;
         for (QAction* top : w->menuBar()->actions()) {
             const QChar k = key(top->text());
@@ -506,9 +508,9 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInEveryLanguage) {
                 if (a->isSeparator()) continue;
                 if (a->menu()) menus.push_back(a->menu());
                 // Interface names, chosen by their first letters.
-                if (menus[i] == w->MonitorMenu || a->property("vxInterfaceItem").toBool()) continue;
+                if (menus[i] == test::Menu(*w, "MonitorMenu") || a->property("vxInterfaceItem").toBool()) continue;
                 // Hide and Show are one item: both texts checked.
-                for (const QString& text : a == w->acHide ? QStringList{w->acHide->text(), Twnd_vx_Main::tr("&Show")}
+                for (const QString& text : a == test::Action(*w, "acHide") ? QStringList{test::Action(*w, "acHide")->text(), Twnd_vx_Main::tr("&Show")}
                                                           : QStringList{a->text()}) {
                     const QChar k = key(text);
                     EXPECT_FALSE(k.isNull()) << text.toStdString();
@@ -531,11 +533,11 @@ TEST_F(MainWindowTest, TheSettingsFileIsTheSameInEveryLanguage) {
         std::filesystem::remove(file);
         {
             auto w = shown();
-            w->acPersistent->trigger();
-            w->acIntfView->trigger();
-            w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
-            w->pmSpeed->trigger();
-            w->pmFast->trigger();
+            test::Action(*w, "acPersistent")->trigger();
+            test::Action(*w, "acIntfView")->trigger();
+            w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            test::Action(*w, "pmSpeed")->trigger();
+            test::Action(*w, "pmFast")->trigger();
             w->close();
         }
         RemoveTranslations();
@@ -561,15 +563,15 @@ TEST_F(MainWindowTest, TheKeyboardReachesEverythingInOrder) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileMenu->isVisible(); }, 2000)) << "Alt+F opens File";
     fileMenu->hide();
     w->activateWindow();
-    w->acIntfView->trigger();
-    EXPECT_EQ(QApplication::focusWidget(), w->Tree);
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);  // eth0
-    w->Tree->topLevelItem(1)->setCheckState(0, Qt::Checked);  // tun0, on top
+    test::Action(*w, "acIntfView")->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), w->List().Tree());
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);  // eth0
+    w->List().Tree()->topLevelItem(1)->setCheckState(0, Qt::Checked);  // tun0, on top
     ASSERT_EQ(w->Watchers().size(), 2u);
     Tfrm_vx_Watcher* upper = w->Watchers()[1];
     Tfrm_vx_Watcher* lower = w->Watchers()[0];
     ASSERT_LT(upper->y(), lower->y());
-    w->Tree->setFocus();
+    w->List().Tree()->setFocus();
     std::vector<QWidget*> visited;
     for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -604,16 +606,16 @@ TEST_F(MainWindowTest, TheKeyboardReachesEverythingInOrder) {
 // and then brings it back.
 TEST_F(MainWindowTest, HideBecomesShowWhileTheWindowIsAway) {
     auto w = shown();
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_EQ(w->acHide->text(), "&Hide");
-    w->acHide->trigger();  // no tray here: minimised
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_EQ(test::Action(*w, "acHide")->text(), "&Hide");
+    test::Action(*w, "acHide")->trigger();  // no tray here: minimised
     ASSERT_TRUE(w->isMinimized());
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_EQ(w->acHide->text(), "&Show");
-    w->acHide->trigger();
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_EQ(test::Action(*w, "acHide")->text(), "&Show");
+    test::Action(*w, "acHide")->trigger();
     EXPECT_FALSE(w->isMinimized());
-    emit w->PopupMenu1->aboutToShow();
-    EXPECT_EQ(w->acHide->text(), "&Hide");
+    emit test::Menu(*w, "PopupMenu1")->aboutToShow();
+    EXPECT_EQ(test::Action(*w, "acHide")->text(), "&Hide");
 }
 
 // While no watcher is open, the watcher area says how to open one; the
@@ -622,26 +624,26 @@ TEST_F(MainWindowTest, AHintWhileNothingIsWatched) {
     auto w = shown();
     auto* hint = w->findChild<QLabel*>("NoWatcherHint");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->text(), Twnd_vx_Main::kNoWatcherHint);
+    EXPECT_EQ(hint->text(), TWatcherStack::kNoWatcherHint);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_GT(hint->width(), 300);
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     ASSERT_EQ(w->Watchers().size(), 1u);
     EXPECT_FALSE(hint->isVisible());
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(hint->isVisible());
     // With the list shown, the hint no longer asks for Ctrl+I, and does again once it is hidden.
-    w->acIntfView->trigger();
-    EXPECT_EQ(hint->text(), Twnd_vx_Main::kNoWatcherHintListShown);
-    w->acIntfView->trigger();
-    EXPECT_EQ(hint->text(), Twnd_vx_Main::kNoWatcherHint);
+    test::Action(*w, "acIntfView")->trigger();
+    EXPECT_EQ(hint->text(), TWatcherStack::kNoWatcherHintListShown);
+    test::Action(*w, "acIntfView")->trigger();
+    EXPECT_EQ(hint->text(), TWatcherStack::kNoWatcherHint);
 }
 
 // Tooltips come at once and stay 100 seconds.
 TEST_F(MainWindowTest, TooltipTiming) {
     auto w = shown();
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1);
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     Tfrm_vx_Watcher* watcher = w->Watchers().at(0);
     watcher->TimerTimer();
     watcher->sp_XYPlotMouseMove(100, 40);
@@ -656,7 +658,7 @@ TEST_F(MainWindowTest, TooltipTiming) {
 // no active window), and comes every time.
 TEST_F(MainWindowTest, SessionTotalsQuestionEveryTime) {
     auto w = shown();
-    w->Tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     Tfrm_vx_Watcher* watcher = w->Watchers().at(0);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -681,7 +683,7 @@ TEST_F(MainWindowTest, SessionTotalsQuestionEveryTime) {
 // dialog has a fixed size.
 TEST_F(MainWindowTest, DialogsAboveAnAlwaysVisibleWindow) {
     auto w = shown();
-    w->acOnTop->trigger();
+    test::Action(*w, "acOnTop")->trigger();
     ASSERT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
     struct Seen {
         QWidget* parent = nullptr;
@@ -694,8 +696,8 @@ TEST_F(MainWindowTest, DialogsAboveAnAlwaysVisibleWindow) {
             d->accept();
         }
     });
-    w->Tree->setCurrentItem(w->Tree->topLevelItem(0));
-    emit w->Tree->itemDoubleClicked(w->Tree->topLevelItem(0), 0);
+    w->List().Tree()->setCurrentItem(w->List().Tree()->topLevelItem(0));
+    emit w->List().Tree()->itemDoubleClicked(w->List().Tree()->topLevelItem(0), 0);
     EXPECT_EQ(seen.parent, w.get());
     EXPECT_TRUE(seen.onTop);
     EXPECT_TRUE(seen.fixed);

@@ -89,10 +89,10 @@ TEST(TranslationsTest, TheUsersLanguageIsChosenWithTheToolkitsTexts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
         EXPECT_EQ(InstallTranslations(QLocale(QString::fromLatin1(c.locale))), QString::fromLatin1(c.taken));
-        EXPECT_EQ(QCoreApplication::translate("vx::Twnd_vx_Main", "&File"), QString::fromUtf8(c.file));
+        EXPECT_EQ(QCoreApplication::translate("vx::TMainMenus", "&File"), QString::fromUtf8(c.file));
         RemoveTranslations();
     }
-    EXPECT_EQ(QCoreApplication::translate("vx::Twnd_vx_Main", "&File"), QStringLiteral("&File"));
+    EXPECT_EQ(QCoreApplication::translate("vx::TMainMenus", "&File"), QStringLiteral("&File"));
 
     // The toolkit's buttons in the same language, where Qt's translations are installed.
     if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
