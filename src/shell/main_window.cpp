@@ -23,6 +23,7 @@
 #include "shell/startup.h"
 #include "shell/taskbar_hint.h"
 #include "shell/tooltip_timing.h"
+#include "shell/window_modes.h"
 #include "sysinfo/version_info.h"
 #include "watcher/adapter_info_dialog.h"
 #include "watcher/ask_yes_no.h"
@@ -31,11 +32,6 @@
 #include "watcher/watcher_panel.h"
 
 namespace vx {
-namespace {
-
-constexpr TTrafficMeter::THost kFirstRemote = TTrafficMeter::kThisMachine + 1;
-
-}  // namespace
 
 Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent, std::shared_ptr<IClock> clock)
     : TLMForm(parent), FLinks(source ? std::move(source) : std::make_shared<TKernelLinkSource>()),
@@ -78,6 +74,7 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     // FormCreate
     CenterTo(nullptr);
     FTray = new TTrayPart(this, FMenus->PopupMenu1, *FMeter, *FNCC);
+    FModes = new TWindowModes(*this, *FMenus, *FTray);
     const auto notify = [this](const QString& message, bool warning) { FTray->Notify(message, warning); };
     FRemote = new TRemoteHosts(this, *FMeter, FWatched, LayoutManager(), notify);
     FUsage = new TUsagePart(this, LayoutStorage ? LayoutStorage->FileName() : std::string(), FLinks, UsageIntervalMs,
@@ -128,9 +125,8 @@ void Twnd_vx_Main::FormAfterRestore() {
     TMainMenus& m = *FMenus;
     SetLayoutReadOnly(!m.acPersistent->isChecked());
     m.acIntfView->setChecked(!FTree->isHidden());
-    m.acOnTop->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
     m.acOOI->setChecked(FTree->Tag() == 1);
-    ApplyCaption(false);
+    FModes->Restored();
     m.pmTransfer->setChecked(units() == 0);
     m.pmSpeed->setChecked(units() == 1);
     // A stored number of no period checks none (the watchers sample at the
@@ -174,9 +170,6 @@ const TNetworkConfiguration* Twnd_vx_Main::snapshotOf(TTrafficMeter::THost host)
     return view ? view->Config.get() : nullptr;
 }
 
-// How a panel names an interface: a remote one by its host, then the device
-// (a colon never appears in a Linux interface name, so no local name is
-// the same), with the exporter's address in its tooltip.
 void Twnd_vx_Main::openWatchedPanels(TTrafficMeter::THost host) {
     const TNetworkConfiguration* snapshot = snapshotOf(host);
     for (std::uint16_t i = 0; snapshot && i < snapshot->AdapterCount(); ++i) {
@@ -185,12 +178,7 @@ void Twnd_vx_Main::openWatchedPanels(TTrafficMeter::THost host) {
         if (host == TTrafficMeter::kThisMachine) FNCC->SetAdapterMark(i, watched);
         TAdapter shown = a;
         QString objectName = QStringLiteral("Watcher_%1").arg(a.IntfIdx);
-        if (host != TTrafficMeter::kThisMachine) {
-            const TRemoteHost& h = FRemote->Hosts()[host - kFirstRemote];
-            shown.Name = h.Name + ": " + a.Name;
-            shown.Alias = h.Url;
-            objectName = QStringLiteral("RemoteWatcher_%1_%2").arg(host - kFirstRemote).arg(QString::fromStdString(a.Name));
-        }
+        if (host != TTrafficMeter::kThisMachine) std::tie(shown, objectName) = FRemote->PanelOf(host, a);
         Tfrm_vx_Watcher* panel = FStack->Find(host, shown.Name);
         if (watched && panel) {
             panel->SetAdapter(shown);  // the interface may have a new index
@@ -241,9 +229,7 @@ void Twnd_vx_Main::saveStoredValues() {
 
 std::vector<TListedHost> Twnd_vx_Main::listedHosts() const {
     std::vector<TListedHost> hosts{{TTrafficMeter::kThisMachine, FNCC.get()}};
-    for (const TRemoteHosts::TView& view : FRemote->Views())
-        hosts.push_back({view.Host, view.Config.get(), QString::fromStdString(FRemote->Hosts()[view.Host - kFirstRemote].Name),
-                         view.Reached, view.Started, QString::fromStdString(view.Error)});
+    for (const TRemoteHosts::TView& view : FRemote->Views()) hosts.push_back(FRemote->Listed(view.Host));
     return hosts;
 }
 
@@ -289,7 +275,7 @@ void Twnd_vx_Main::SetTrayReadoutInterface(const QString& name) {
 }
 
 void Twnd_vx_Main::SetRemoteHosts(std::vector<TRemoteHost> hosts) {
-    FStack->CloseHostsFrom(kFirstRemote);  // they read through the old poller
+    FStack->CloseHostsFrom(TRemoteHosts::kFirstHost);  // they read through the old poller
     FRemote->SetHosts(std::move(hosts));
     BuildInterfaceList();
 }
@@ -320,20 +306,13 @@ void Twnd_vx_Main::connectCommands() {
     TMainMenus& m = *FMenus;
     connect(m.acExit, &QAction::triggered, this, &QWidget::close);
     connect(m.acAbout, &QAction::triggered, this, [] { ShowAboutDialog(); });
-    connect(m.acOnTop, &QAction::triggered, this, [this] {
-        SetWindowFlagInPlace(Qt::WindowStaysOnTopHint, !(windowFlags() & Qt::WindowStaysOnTopHint));
-        FMenus->acOnTop->setChecked(windowFlags() & Qt::WindowStaysOnTopHint);
-    });
     connect(m.acIntfView, &QAction::triggered, this, &Twnd_vx_Main::acIntfViewExecute);
-    connect(m.acCaption, &QAction::triggered, this, [this] { ApplyCaption(true); });
-    connect(m.acHide, &QAction::triggered, this, &Twnd_vx_Main::acHideExecute);
     connect(m.acOOI, &QAction::triggered, this, [this] {
         FTree->SetTag(FMenus->acOOI->isChecked() ? 1 : 0);
         RefreshData();
     });
     connect(m.acRefresh, &QAction::triggered, this, &Twnd_vx_Main::RefreshData);
     connect(m.acPersistent, &QAction::triggered, this, [this] { SetLayoutReadOnly(!FMenus->acPersistent->isChecked()); });
-    connect(m.acAutostart, &QAction::triggered, this, &Twnd_vx_Main::acAutostartExecute);
     connect(m.acUsage, &QAction::triggered, this, [this] { ShowUsage(); });
     m.acUsage->setEnabled(Usage() != nullptr);
     connect(m.acHideVirtual, &QAction::triggered, this, &Twnd_vx_Main::BuildInterfaceList);
@@ -360,18 +339,11 @@ void Twnd_vx_Main::connectCommands() {
     connect(m.TrayReadoutMenu, &QMenu::aboutToShow, this, [this] {
         FMenus->FillTrayReadoutMenu(*FNCC, TrayReadoutInterface(), [this](const QString& name) { SetTrayReadoutInterface(name); });
     });
-    for (QMenu* menu : {m.ViewMenu, m.PopupMenu1}) connect(menu, &QMenu::aboutToShow, this, &Twnd_vx_Main::updateOnTopAvailability);
-    // Hide while the window is up, Show while it is hidden or minimised.
-    connect(m.PopupMenu1, &QMenu::aboutToShow, this,
-            [this] { FMenus->acHide->setText(windowIsAway() ? TMainMenus::tr("&Show") : TMainMenus::tr("&Hide")); });
-    for (QMenu* menu : {m.MainMenuFile, m.PopupMenu1})
-        connect(menu, &QMenu::aboutToShow, this, [this] { FMenus->acAutostart->setChecked(TAutostart::Enabled()); });
     for (QWidget* w : {static_cast<QWidget*>(FTree), static_cast<QWidget*>(FStack->Area())}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint& at) { FMenus->PopupMenu1->popup(w->mapToGlobal(at)); });
     }
-    updateOnTopAvailability();
 
     connect(FList, &TInterfaceList::Checked, this, &Twnd_vx_Main::userChecked);
     connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
@@ -381,28 +353,13 @@ void Twnd_vx_Main::connectCommands() {
         BuildInterfaceList();
         openWatchedPanels(host);
     });
-    connect(FRemote, &TRemoteHosts::StateChanged, this, [this](TTrafficMeter::THost host) {
-        for (const TListedHost& listed : listedHosts())
-            if (listed.Host == host) FList->SetHostState(listed);
-    });
-    connect(FTray, &TTrayPart::Activated, this, &Twnd_vx_Main::TrayIconClick);
-    connect(FTray, &TTrayPart::IconShown, this, &Twnd_vx_Main::applyTaskbarHint);
+    connect(FRemote, &TRemoteHosts::StateChanged, this,
+            [this](TTrafficMeter::THost host) { FList->SetHostState(FRemote->Listed(host)); });
     connect(FListTimer, &TBeatTimer::timeout, this, [this] {
         SyncRemoteHosts();
         updateList(FListTimer->Beat());
         FTray->UpdateToolTip(Watchers());
     });
-}
-
-// Always Visible is greyed where it cannot work, with the reason where the
-// user sees it: the menus show their tooltips, and the status tip says it
-// too. Asked again whenever a menu with it opens, since the window manager
-// may change while Vantrix runs.
-void Twnd_vx_Main::updateOnTopAvailability() {
-    const QString reason = StayOnTopUnavailableReason();
-    FMenus->acOnTop->setEnabled(reason.isEmpty());
-    FMenus->acOnTop->setToolTip(reason);  // empty: the text, as for any action
-    FMenus->acOnTop->setStatusTip(reason);
 }
 
 void Twnd_vx_Main::acIntfViewExecute() {
@@ -415,80 +372,13 @@ void Twnd_vx_Main::acIntfViewExecute() {
     }
 }
 
-// The check mark is whether the entry exists (the user may remove it by hand).
-void Twnd_vx_Main::acAutostartExecute() {
-    const std::string program = ProgramFileName();
-    if (FMenus->acAutostart->isChecked()) {
-        const std::string why = TAutostart::Enable(program, TStorageQuery{}.IsPortableLocation(program));
-        if (!why.empty())
-            ShowPlainMessage(this, QMessageBox::Warning, TMainMenus::tr("Start with the desktop"),
-                             TMainMenus::tr("Vantrix cannot be started with the desktop from where it is: %1")
-                                 .arg(QString::fromStdString(why)));
-    } else {
-        TAutostart::Disable();
-    }
-    FMenus->acAutostart->setChecked(TAutostart::Enabled());
-}
-
-// The tray icon is the way back to a hidden window. Where the desktop has no
-// tray, hiding would lose the window for good: it is minimised instead.
-void Twnd_vx_Main::acHideExecute() {
-    if (windowIsAway()) {
-        TrayIconClick();
-        return;
-    }
-    if (FTray->InTray())
-        hide();
-    else
-        showMinimized();
-}
-
-bool Twnd_vx_Main::windowIsAway() const { return !isVisible() || isMinimized(); }
-
-// Without its caption the window has neither title bar nor menu bar; every
-// command stays in the context menu.
-void Twnd_vx_Main::ApplyCaption(bool toggled) {
-    const bool hasCaption = !(windowFlags() & Qt::FramelessWindowHint);
-    const int menuHeight = menuBar()->sizeHint().height();
-    if (FMenus->acCaption->isChecked()) {
-        if (hasCaption && menuBar()->isVisible()) return;
-        menuBar()->show();
-        SetWindowFlagInPlace(Qt::FramelessWindowHint, false);
-        if (toggled) resize(width(), height() + menuHeight);
-        return;
-    }
-    SetWindowFlagInPlace(Qt::FramelessWindowHint, true);
-    menuBar()->hide();
-    if (toggled) resize(width(), height() - menuHeight);
-}
-
 void Twnd_vx_Main::showEvent(QShowEvent* event) {
     TLMForm::showEvent(event);
     // The window manager takes state changes of mapped windows only, and
     // mapping follows the show: asked a moment later.
-    applyTaskbarHint();
+    FModes->ApplyTaskbarHint();
 }
 
-void Twnd_vx_Main::WindowRecreated() { applyTaskbarHint(); }
-
-void Twnd_vx_Main::applyTaskbarHint() {
-    QTimer::singleShot(100, this, [this] {
-        if (isVisible()) SetSkipTaskbar(this, FTray->InTray());
-    });
-}
-
-void Twnd_vx_Main::TrayIconClick() {
-    if (!PlatformCanUnminimize() && isVisible() && !isActiveWindow()) {
-        // The compositor neither says whether it minimised the window nor
-        // takes a request to undo it: shown anew, the window comes up as a
-        // new one, in front.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        hide();
-    }
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
-}
+void Twnd_vx_Main::WindowRecreated() { FModes->ApplyTaskbarHint(); }
 
 }  // namespace vx

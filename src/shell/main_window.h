@@ -22,6 +22,7 @@
 #include "shell/usage_part.h"
 #include "shell/watched_set.h"
 #include "shell/watcher_stack.h"
+#include "shell/window_modes.h"
 #include "usage/usage_recorder.h"
 #include "watcher/beat_timer.h"
 #include "watcher/watcher_period.h"
@@ -57,7 +58,7 @@ public:
     void UpdateTraffic() { updateList(0); }
     // Back from the tray (or from a second start): shown in the state it
     // had (maximised stays maximised), raised and focused.
-    void TrayIconClick();
+    void TrayIconClick() { FModes->BringBack(); }
 
     // The parts.
     const std::vector<Tfrm_vx_Watcher*>& Watchers() const { return FStack->Watchers(); }
@@ -93,8 +94,6 @@ protected:
 
 private:
     void connectCommands();
-    void applyTaskbarHint();
-    void updateOnTopAvailability();
     void registerLayout();
     void RegisterInterfaceValues();
     void FormAfterRestore();
@@ -114,10 +113,6 @@ private:
     const TNetworkConfiguration* snapshotOf(TTrafficMeter::THost host) const;
     std::vector<TListedHost> listedHosts() const;
     void acIntfViewExecute();
-    void acAutostartExecute();
-    void acHideExecute();
-    bool windowIsAway() const;
-    void ApplyCaption(bool toggled);
     void saveStoredValues();
 
     std::shared_ptr<ILinkSource> FLinks;  // the machine's links; the list adds the uplink total to them
@@ -135,6 +130,7 @@ private:
     TRemoteHosts* FRemote = nullptr;
     TBeatTimer* FListTimer;  // the list's once-a-second update ("ListTimer")
     TUsagePart* FUsage = nullptr;
+    TWindowModes* FModes = nullptr;
 };
 
 }  // namespace vx

@@ -24,7 +24,7 @@ struct THostSnapshot {
     std::size_t LeftOut = 0;  // devices past the limit or of overlong names
 };
 
-constexpr TTrafficMeter::THost kFirstRemote = TTrafficMeter::kThisMachine + 1;
+constexpr TTrafficMeter::THost kFirstRemote = TRemoteHosts::kFirstHost;
 
 }  // namespace
 
@@ -149,6 +149,22 @@ void TRemoteHosts::Sync(bool listShown, const std::function<bool(TTrafficMeter::
             emit StateChanged(view.Host);
         }
     }
+}
+
+TListedHost TRemoteHosts::Listed(TTrafficMeter::THost host) const {
+    const TView& view = *ViewOf(host);
+    return {view.Host, view.Config.get(), QString::fromStdString(FHosts[host - kFirstRemote].Name), view.Reached,
+            view.Started, QString::fromStdString(view.Error)};
+}
+
+// A colon never appears in a Linux interface name, so no local panel's name
+// is the same.
+std::pair<TAdapter, QString> TRemoteHosts::PanelOf(TTrafficMeter::THost host, const TAdapter& adapter) const {
+    const TRemoteHost& h = FHosts[host - kFirstRemote];
+    TAdapter shown = adapter;
+    shown.Name = h.Name + ": " + adapter.Name;
+    shown.Alias = h.Url;
+    return {shown, QStringLiteral("RemoteWatcher_%1_%2").arg(host - kFirstRemote).arg(QString::fromStdString(adapter.Name))};
 }
 
 }  // namespace vx

@@ -17,6 +17,7 @@
 #include "meter/traffic_meter.h"
 #include "netconfig/network_configuration.h"
 #include "persistence/layout_manager.h"
+#include "shell/interface_list.h"
 #include "remote/remote_link_source.h"
 #include "watcher/watcher_period.h"
 
@@ -41,6 +42,8 @@ public:
         bool SaidLeftOut = false;          // that it lists more devices than are shown
     };
     using TNotify = std::function<void(const QString& message, bool warning)>;
+    // The meter's number of the first remote host; the rest follow in order.
+    static constexpr TTrafficMeter::THost kFirstHost = TTrafficMeter::kThisMachine + 1;
 
     // layout: where the list is stored (its storage and cipherer).
     TRemoteHosts(QObject* parent, TTrafficMeter& meter, TWatchedSet& watched, TLayoutManager& layout, TNotify notify);
@@ -58,6 +61,11 @@ public:
     // cannot be written is said: the hosts then live in memory for this run.
     void Store();
     void SetPeriod(TPeriod period);
+    // A host as the list shows it (its view must exist).
+    TListedHost Listed(TTrafficMeter::THost host) const;
+    // How a panel names a host's interface (by the host, then the device,
+    // with the exporter's address in its tooltip), and the panel's object name.
+    std::pair<TAdapter, QString> PanelOf(TTrafficMeter::THost host, const TAdapter& adapter) const;
     // The usage history records the hosts' interfaces too.
     void SetUsage(TUsageRecorder* usage) { FUsage = usage; }
     // Takes the hosts' latest readings in: hosts whose list of interfaces
