@@ -35,7 +35,7 @@ Tsp_XYPlot::Tsp_XYPlot(QWidget* parent) : QWidget(parent) {
     BA.GridAttr().SetVisible(true);
     for (Tsp_Axis* a : {&LA, &RA, &BA, &TA}) a->SetPlot(this);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FFont.color = clBlack;
+    FFont.color = clBtnText;  // the labels stand on the surround (clBtnFace)
     SetPlotFont(FFont);
     resize(180, 120);
     fDWidth = width();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "about/about_dialog.h"
+#include "canvas/painter_canvas.h"
 #include "netconfig/kernel_link_source.h"
 #include "netconfig/uplink_link_source.h"
 #include "persistence/desktop_metrics.h"
@@ -39,6 +40,9 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     // Before the child widgets exist: a style change makes every existing
     // widget polish itself again.
     InstallToolTipTiming();
+    // The system colours the graphs draw their surrounds, frames and labels
+    // in are the desktop's; their plot areas keep their own colours.
+    ApplyPaletteToSystemColors(QApplication::palette());
     setObjectName(QStringLiteral("wnd_vx_Main"));
     setWindowTitle(QStringLiteral("Vantrix"));
     resize(kClientWidth, kClientHeight);
@@ -377,6 +381,13 @@ void Twnd_vx_Main::showEvent(QShowEvent* event) {
     // The window manager takes state changes of mapped windows only, and
     // mapping follows the show: asked a moment later.
     FModes->ApplyTaskbarHint();
+}
+
+void Twnd_vx_Main::changeEvent(QEvent* event) {
+    TLMForm::changeEvent(event);
+    // The graphs redraw on the same change, after this event is handled.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
+        ApplyPaletteToSystemColors(QApplication::palette());
 }
 
 void Twnd_vx_Main::WindowRecreated() { FModes->ApplyTaskbarHint(); }

@@ -90,6 +90,8 @@ public:
 protected:
     // Every time the window is mapped: no taskbar button while a tray exists.
     void showEvent(QShowEvent* event) override;
+    // The desktop's palette changed: the graphs' surrounds follow it.
+    void changeEvent(QEvent* event) override;
     void WindowRecreated() override;
 
 private:

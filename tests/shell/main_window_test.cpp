@@ -36,6 +36,7 @@
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 #include "usage_view/usage_window.h"
+#include "plot/xy_plot.h"
 #include "watcher/watcher_panel.h"
 #include "support/named_child.h"
 
@@ -701,6 +702,40 @@ TEST_F(MainWindowTest, DialogsAboveAnAlwaysVisibleWindow) {
     EXPECT_EQ(seen.parent, w.get());
     EXPECT_TRUE(seen.onTop);
     EXPECT_TRUE(seen.fixed);
+}
+
+// The graph's surround and its labels follow the desktop's palette, at
+// start and when it changes; its plot area keeps its own black.
+TEST_F(MainWindowTest, TheGraphsSurroundFollowsThePalette) {
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Button, QColor(0x31, 0x36, 0x3b));
+    dark.setColor(QPalette::ButtonText, QColor(0xfc, 0xfc, 0xfc));
+    dark.setColor(QPalette::Light, QColor(0x40, 0x46, 0x4c));
+    dark.setColor(QPalette::Dark, QColor(0x20, 0x23, 0x26));
+    auto w = shown();
+    w->AddWatcher(w->Configuration().Adapter(0));
+    ASSERT_EQ(w->Watchers().size(), 1u);
+    auto* plot = w->Watchers()[0]->findChild<Tsp_XYPlot*>();
+    ASSERT_NE(plot, nullptr);
+    const auto colours = [plot] {
+        const QImage image = plot->grab().toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y) & 0xFFFFFF);
+        return std::make_tuple(image.pixel(plot->width() - 2, 2) & 0xFFFFFF, seen);
+    };
+    auto [surround, seen] = colours();
+    EXPECT_EQ(surround, before.color(QPalette::Button).rgb() & 0xFFFFFF);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    std::tie(surround, seen) = colours();
+    QApplication::setPalette(before);
+    EXPECT_EQ(surround, dark.color(QPalette::Button).rgb() & 0xFFFFFF);
+    // The labels' figures are smoothed: their cores are in the text colour, or nearly.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](QRgb c) { return qRed(c) > 0xe0 && qGreen(c) > 0xe0 && qBlue(c) > 0xe0; }))
+        << "the labels in the palette's text colour";
+    EXPECT_TRUE(seen.contains(0x000000)) << "the plot area keeps its black";
 }
 
 }  // namespace
