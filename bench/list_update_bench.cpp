@@ -26,7 +26,7 @@ void BM_ListUpdate(benchmark::State& state) {
     LayoutStorage->SetFileName(dir.file("vantrix.ini"));
     auto links = std::make_shared<test::TFakeLinkSource>();
     for (std::uint32_t i = 1; i <= 5; ++i) links->AddLink(i, "veth" + std::to_string(i), TLinkKind::Veth);
-    auto w = std::make_unique<Twnd_vx_Main>(links);
+    auto w = std::make_unique<TMainWindow>(links);
     w->show();
     w->List().Tree()->show();
     test::NamedChild<TBeatTimer>(*w, "ListTimer")->stop();  // ticks by hand

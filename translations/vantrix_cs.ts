@@ -411,6 +411,13 @@
     </message>
 </context>
 <context>
+    <name>vx::TMainWindow</name>
+    <message>
+        <source>Interfaces</source>
+        <translation>Rozhraní</translation>
+    </message>
+</context>
+<context>
     <name>vx::TRemoteHosts</name>
     <message>
         <source>No Secret Service (such as GNOME Keyring or KWallet) took the remote hosts&apos; passwords: they are kept in the settings file, which only you can read.</source>
@@ -1028,13 +1035,6 @@ Hodnota: %2</translation>
     <message>
         <source>CSV files (*.csv);;All files (*)</source>
         <translation>Soubory CSV (*.csv);;Všechny soubory (*)</translation>
-    </message>
-</context>
-<context>
-    <name>vx::Twnd_vx_Main</name>
-    <message>
-        <source>Interfaces</source>
-        <translation>Rozhraní</translation>
     </message>
 </context>
 </TS>

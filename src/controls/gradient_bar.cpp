@@ -232,12 +232,12 @@ void TGradientBar::SetAlignment(TTextAlignment a) { FAlignment = a, update(); }
 void TGradientBar::SetLeftIndent(int v) { FLeftIndent = v, AdjustWidth(), update(); }
 void TGradientBar::SetRightIndent(int v) { FRightIndent = v, AdjustWidth(), update(); }
 void TGradientBar::SetTopIndent(int v) { FTopIndent = v, update(); }
-void TGradientBar::SetVertTextOffset(int v) { FVTO = v, update(); }
-void TGradientBar::SetWordWrapMode(TWordWrapMode m) { FWWM = m, update(); }
+void TGradientBar::SetVertTextOffset(int v) { FVertTextOffset = v, update(); }
+void TGradientBar::SetWordWrapMode(TWordWrapMode m) { FWordWrap = m, update(); }
 void TGradientBar::SetSelectionBar(bool on) { FSelectionBar = on, update(); }
 void TGradientBar::SetSelectionBarPosition(TSelectionBarPosition p) { FSelectionBarPos = p, update(); }
 void TGradientBar::SetSelectionBarWidth(int w) { FSelectionBarWidth = w, update(); }
-void TGradientBar::SetDrawFocusRect(bool on) { FDFR = on, update(); }
+void TGradientBar::SetDrawFocusRect(bool on) { FDrawFocusRect = on, update(); }
 
 void TGradientBar::SetImages(const std::vector<TPixmap>* images) {
     if (images == FImages) return;
@@ -249,14 +249,14 @@ void TGradientBar::SetImageIndex(int index) { FImageIndex = index, AdjustWidth()
 void TGradientBar::SetImageAlign(TImageAlign a) { FImageAlign = a, AdjustWidth(), update(); }
 void TGradientBar::SetUseApplicationIconSize(int size) { FIconSize = size, AdjustWidth(), update(); }
 void TGradientBar::SetUseApplicationIcon(bool on) {
-    FUAI = on;
-    if (on) FUWI = false;
+    FUseApplicationIcon = on;
+    if (on) FUseWindowIcon = false;
     AdjustWidth();
     update();
 }
 void TGradientBar::SetUseWindowIcon(bool on) {
-    FUWI = on;
-    if (on) FUAI = false;
+    FUseWindowIcon = on;
+    if (on) FUseApplicationIcon = false;
     AdjustWidth();
     update();
 }

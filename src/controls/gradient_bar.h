@@ -95,9 +95,9 @@ public:
     void SetRightIndent(int v);
     int TopIndent() const { return FTopIndent; }
     void SetTopIndent(int v);
-    int VertTextOffset() const { return FVTO; }
+    int VertTextOffset() const { return FVertTextOffset; }
     void SetVertTextOffset(int v);
-    TWordWrapMode WordWrapMode() const { return FWWM; }
+    TWordWrapMode WordWrapMode() const { return FWordWrap; }
     void SetWordWrapMode(TWordWrapMode m);
     bool SelectionBar() const { return FSelectionBar; }
     void SetSelectionBar(bool on);
@@ -105,7 +105,7 @@ public:
     void SetSelectionBarPosition(TSelectionBarPosition p);
     int SelectionBarWidth() const { return FSelectionBarWidth; }
     void SetSelectionBarWidth(int w);
-    bool DrawFocusRect() const { return FDFR; }
+    bool DrawFocusRect() const { return FDrawFocusRect; }
     void SetDrawFocusRect(bool on);
 
     // Picture: an image list entry, the application icon or the window icon.
@@ -118,9 +118,9 @@ public:
     void SetImageIndex(int index);
     TImageAlign ImageAlign() const { return FImageAlign; }
     void SetImageAlign(TImageAlign a);
-    bool UseApplicationIcon() const { return FUAI; }
+    bool UseApplicationIcon() const { return FUseApplicationIcon; }
     void SetUseApplicationIcon(bool on);
-    bool UseWindowIcon() const { return FUWI; }
+    bool UseWindowIcon() const { return FUseWindowIcon; }
     void SetUseWindowIcon(bool on);
     int UseApplicationIconSize() const { return FIconSize; }
     void SetUseApplicationIconSize(int size);
@@ -193,17 +193,17 @@ private:
     int FColorCount = 255;
     int FLum = 0;
     TTextAlignment FAlignment = taLeftJustify;
-    int FLeftIndent = 5, FRightIndent = 5, FTopIndent = 5, FVTO = 0;
-    TWordWrapMode FWWM = wwmNone;
+    int FLeftIndent = 5, FRightIndent = 5, FTopIndent = 5, FVertTextOffset = 0;
+    TWordWrapMode FWordWrap = wwmNone;
     bool FSelectionBar = false;
     TSelectionBarPosition FSelectionBarPos = sbpLeft;
     int FSelectionBarWidth = 3;
-    bool FDFR = true;
+    bool FDrawFocusRect = true;
     const std::vector<TPixmap>* FImages = nullptr;
     const std::vector<TPixmap>* FImages2x = nullptr;
     int FImageIndex = -1;
     TImageAlign FImageAlign = iaLeft;
-    bool FUAI = false, FUWI = false;
+    bool FUseApplicationIcon = false, FUseWindowIcon = false;
     int FIconSize = 32;
     bool FSelected = false, FButtonMode = false, FHotTrack = false, FHot = false;
     bool FMoveForm = false, FMoving = false, FTabStop = false, FAutoWidth = false, FStyleAware = true;

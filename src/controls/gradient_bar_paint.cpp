@@ -16,26 +16,26 @@ bool hasEdge(TBorderEdges set, TBorderEdge e) { return (set >> e) & 1u; }
 // --- picture -------------------------------------------------------------
 
 bool TGradientBar::hasImageSource() const {
-    return FUAI || FUWI || (FImages && FImageIndex >= 0);
+    return FUseApplicationIcon || FUseWindowIcon || (FImages && FImageIndex >= 0);
 }
 
 int TGradientBar::IconWidth() const {
-    if (FUAI) return FIconSize;
-    if (FUWI) return window() && !window()->windowIcon().isNull() ? 32 : 0;
+    if (FUseApplicationIcon) return FIconSize;
+    if (FUseWindowIcon) return window() && !window()->windowIcon().isNull() ? 32 : 0;
     if (FImages && FImageIndex >= 0 && !FImages->empty()) return FImages->front().width;
     return 0;
 }
 
 int TGradientBar::IconHeight() const {
-    if (FUAI) return FIconSize;
-    if (FUWI) return window() && !window()->windowIcon().isNull() ? 32 : 0;
+    if (FUseApplicationIcon) return FIconSize;
+    if (FUseWindowIcon) return window() && !window()->windowIcon().isNull() ? 32 : 0;
     if (FImages && FImageIndex >= 0 && !FImages->empty()) return FImages->front().height;
     return 0;
 }
 
 TPixmap TGradientBar::imagePixmap() const {
-    if (FUAI) return fromQImage(QApplication::windowIcon().pixmap(FIconSize, FIconSize).toImage());
-    if (FUWI && window()) return fromQImage(window()->windowIcon().pixmap(32, 32).toImage());
+    if (FUseApplicationIcon) return fromQImage(QApplication::windowIcon().pixmap(FIconSize, FIconSize).toImage());
+    if (FUseWindowIcon && window()) return fromQImage(window()->windowIcon().pixmap(32, 32).toImage());
     if (FImages2x && devicePixelRatioF() >= 1.5 && FImageIndex >= 0 &&
         static_cast<std::size_t>(FImageIndex) < FImages2x->size())
         return (*FImages2x)[static_cast<std::size_t>(FImageIndex)];
@@ -69,7 +69,7 @@ TFontAttr TGradientBar::stateFont(State s, const TThemeBuffer& tb) const {
 
 unsigned TGradientBar::textFlags() const {
     unsigned flags = 0;
-    switch (FWWM) {
+    switch (FWordWrap) {
         case wwmNone: flags = dt::EditControl; break;
         case wwmBreak: flags = dt::WordBreak; break;
         case wwmPathEllipsis: flags = dt::PathEllipsis; break;
@@ -179,7 +179,7 @@ void TGradientBar::Paint(Canvas& canvas) {
     // 5. Caption, always top-aligned.
     canvas.setBrush({canvas.brush().color, TBrushStyle::bsClear});
     const unsigned flags = textFlags();
-    TRect T{C.left, C.top + FVTO, C.right, G.bottom};
+    TRect T{C.left, C.top + FVertTextOffset, C.right, G.bottom};
     if (FCaption.contains(QStringLiteral("\r\n"))) {
         canvas.drawText(caption, T, flags | dt::CalcRect);
         T.right = C.right;
@@ -187,7 +187,7 @@ void TGradientBar::Paint(Canvas& canvas) {
     canvas.drawText(caption, T, flags);
 
     // 6. Focus rectangle.
-    if (hasFocus() && FDFR) canvas.drawFocusRect(F);
+    if (hasFocus() && FDrawFocusRect) canvas.drawFocusRect(F);
 }
 
 void TGradientBar::paintEvent(QPaintEvent*) {

@@ -65,16 +65,16 @@ TNetworkConfiguration::TNetworkConfiguration(std::shared_ptr<ILinkSource> source
 
 void TNetworkConfiguration::Clear() {
     FAdapters.clear();
-    FAT.clear();
-    FARP.clear();
+    FAddressTable.clear();
+    FNeighbourTable.clear();
     FDNSList.clear();
-    FProxy = FRouting = FDNS = false;
+    FProxy = FRouting = FDnsEnabled = false;
     FHost.clear();
     FDomain.clear();
-    FDNSSuf.clear();
+    FDnsSuffix.clear();
     FDHCPScope.clear();
     FNode = ntUnknown;
-    FBII = 0;
+    FBestInterfaceIdx = 0;
 }
 
 void TNetworkConfiguration::RefreshData() {
@@ -146,7 +146,7 @@ void TNetworkConfiguration::readHost() {
     FDomain = host.DomainName;
     FRouting = host.Forwarding;
     FProxy = host.ProxyArp;
-    FDNSSuf = host.DnsServers.empty() ? std::string() : host.DnsServers.front();
+    FDnsSuffix = host.DnsServers.empty() ? std::string() : host.DnsServers.front();
     // The list ends where an entry repeats the one before it.
     for (const std::string& server : host.DnsServers) {
         if (!FDNSList.empty() && FDNSList.back() == server) break;
@@ -166,7 +166,7 @@ bool TNetworkConfiguration::readAddressTable(const std::vector<TLink>& links,
                                        [&](const TLink& l) { return l.Index == address.Index; });
         if (link != links.end() && OperStatusNumberOf(link->OperState, link->Flags) != aosOperational)
             type |= 1u << atDisconnected;
-        FAT.push_back({IPv4ToStr(address.Address), IPv4ToStr(maskOf(address.PrefixLength)), "", address.Index, type, 0});
+        FAddressTable.push_back({IPv4ToStr(address.Address), IPv4ToStr(maskOf(address.PrefixLength)), "", address.Index, type, 0});
     }
     return true;
 }
@@ -175,13 +175,13 @@ void TNetworkConfiguration::readArpTable() {
     std::vector<TNeighbour> neighbours;
     FSource->Neighbours(neighbours);
     for (const TNeighbour& n : neighbours)
-        FARP.push_back({IPv4ToStr(n.Address), "255.255.255.0", FormatMacAddress(n.Hardware.data(), n.Hardware.size()),
+        FNeighbourTable.push_back({IPv4ToStr(n.Address), "255.255.255.0", FormatMacAddress(n.Hardware.data(), n.Hardware.size()),
                         n.Index, 0, arpTypeOf(n.State)});
 }
 
 void TNetworkConfiguration::readBestInterface() {
     const std::optional<std::uint32_t> index = FSource->RouteTo(StrToIPv4(kBestInterfaceProbe));
-    FBII = index ? *index : FindFirstOperationalIntfIdx();
+    FBestInterfaceIdx = index ? *index : FindFirstOperationalIntfIdx();
 }
 
 int TNetworkConfiguration::FindAdapter(const std::string& name) const {
@@ -198,14 +198,14 @@ int TNetworkConfiguration::FindAdapter(std::int64_t intfIdx) const {
 }
 
 int TNetworkConfiguration::FindAddress(const std::string& ip) const {
-    for (std::size_t i = 0; i < FAT.size(); ++i)
-        if (sameAscii(FAT[i].IP, ip)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < FAddressTable.size(); ++i)
+        if (sameAscii(FAddressTable[i].IP, ip)) return static_cast<int>(i);
     return -1;
 }
 
 int TNetworkConfiguration::FindAddress(std::uint32_t intfIdx) const {
-    for (std::size_t i = 0; i < FAT.size(); ++i)
-        if (FAT[i].IntfIdx == intfIdx) return static_cast<int>(i);
+    for (std::size_t i = 0; i < FAddressTable.size(); ++i)
+        if (FAddressTable[i].IntfIdx == intfIdx) return static_cast<int>(i);
     return -1;
 }
 
@@ -265,25 +265,25 @@ std::int64_t TNetworkConfiguration::SetIP(std::uint32_t, bool, const std::string
 std::int64_t TNetworkConfiguration::SetDNS(std::uint32_t, bool, const std::string&, const std::string&) { return -1; }
 
 void TNetworkConfiguration::updateBestInterface() {
-    if (FAT.empty()) RefreshData();
+    if (FAddressTable.empty()) RefreshData();
     readBestInterface();
 }
 
 std::string TNetworkConfiguration::CurrentIP() {
     updateBestInterface();
-    const int i = FindAddress(FBII);
-    return i < 0 ? std::string() : FAT[static_cast<std::size_t>(i)].IP;
+    const int i = FindAddress(FBestInterfaceIdx);
+    return i < 0 ? std::string() : FAddressTable[static_cast<std::size_t>(i)].IP;
 }
 
 std::string TNetworkConfiguration::CurrentMAC() {
     updateBestInterface();
-    const int i = FindAdapter(static_cast<std::int64_t>(FBII));
+    const int i = FindAdapter(static_cast<std::int64_t>(FBestInterfaceIdx));
     return i < 0 ? std::string() : FAdapters[static_cast<std::size_t>(i)].MACAddress;
 }
 
 std::string TNetworkConfiguration::CurrentNetwork() {
     updateBestInterface();
-    const int i = FindAdapter(static_cast<std::int64_t>(FBII));
+    const int i = FindAdapter(static_cast<std::int64_t>(FBestInterfaceIdx));
     return i < 0 ? std::string() : FAdapters[static_cast<std::size_t>(i)].Alias;
 }
 

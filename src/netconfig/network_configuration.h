@@ -58,28 +58,28 @@ public:
                         const std::string& alternate);
 
     std::uint16_t AdapterCount() const { return static_cast<std::uint16_t>(FAdapters.size()); }
-    std::uint16_t AdressRecordCount() const { return static_cast<std::uint16_t>(FAT.size()); }
-    std::uint16_t ARPRecordCount() const { return static_cast<std::uint16_t>(FARP.size()); }
+    std::uint16_t AdressRecordCount() const { return static_cast<std::uint16_t>(FAddressTable.size()); }
+    std::uint16_t ARPRecordCount() const { return static_cast<std::uint16_t>(FNeighbourTable.size()); }
     // Callers pass an index below the matching count.
     TAdapter Adapter(std::uint16_t index) const { return FAdapters[index]; }
     std::int32_t AdapterImageIndex(std::uint16_t index) const { return FAdapters[index].ImageIndex; }
     void SetAdapterImageIndex(std::uint16_t index, std::int32_t value) { FAdapters[index].ImageIndex = value; }
     bool AdapterMark(std::uint16_t index) const { return FAdapters[index].Marked; }
     void SetAdapterMark(std::uint16_t index, bool value) { FAdapters[index].Marked = value; }
-    TAddressRecord AddressRecord(std::uint16_t index) const { return FAT[index]; }
-    TAddressRecord ARPRecord(std::uint16_t index) const { return FARP[index]; }
+    TAddressRecord AddressRecord(std::uint16_t index) const { return FAddressTable[index]; }
+    TAddressRecord ARPRecord(std::uint16_t index) const { return FNeighbourTable[index]; }
 
     bool ProxyEnabled() const { return FProxy; }
     bool RoutingEnabled() const { return FRouting; }
-    bool DNSEnabled() const { return FDNS; }
+    bool DNSEnabled() const { return FDnsEnabled; }
     const std::string& HostName() const { return FHost; }
     const std::string& DomainName() const { return FDomain; }
     // The address of the current DNS server (despite the name).
-    const std::string& PrimaryDNSSuffix() const { return FDNSSuf; }
+    const std::string& PrimaryDNSSuffix() const { return FDnsSuffix; }
     const TStringList& DNSServers() const { return FDNSList; }
     TNodeType NodeType() const { return FNode; }
     const std::string& DHCPScopeName() const { return FDHCPScope; }
-    std::uint32_t BestInterfaceIdx() const { return FBII; }
+    std::uint32_t BestInterfaceIdx() const { return FBestInterfaceIdx; }
 
     // Each asks the routing table again (refreshing first when the address
     // table is empty) and answers for that interface; "" when not found.
@@ -98,18 +98,18 @@ private:
     std::shared_ptr<ILinkSource> FSource;
     std::vector<TLinkCounters> FCounters;  // the last ReadTraffic, by index
     TAdapterList FAdapters;
-    TAddressTable FAT;
-    TAddressTable FARP;
+    TAddressTable FAddressTable;
+    TAddressTable FNeighbourTable;
     bool FProxy = false;
     bool FRouting = false;
-    bool FDNS = false;
+    bool FDnsEnabled = false;
     std::string FHost;
     std::string FDomain;
-    std::string FDNSSuf;
+    std::string FDnsSuffix;
     TStringList FDNSList;
     TNodeType FNode = ntUnknown;
     std::string FDHCPScope;
-    std::uint32_t FBII = 0;
+    std::uint32_t FBestInterfaceIdx = 0;
 };
 
 // The destination whose route names the best interface.

@@ -48,7 +48,7 @@ int TLayoutManager::Add(QWidget* control, const QStringList& properties, const T
     FList.push_back(std::move(entry));
     if (hook) {
         added->SetLayout(hook());
-        if (added->Layout() && !FRO) added->Layout()->SaveDefault();
+        if (added->Layout() && !FReadOnly) added->Layout()->SaveDefault();
     }
     return Count() - 1;
 }
@@ -79,7 +79,7 @@ void TLayoutManager::SetOptions(QWidget* control, TLayoutManagerControlOptions o
 }
 
 void TLayoutManager::Save() {
-    if (FRO || FRestoring) return;
+    if (FReadOnly || FRestoring) return;
     // The form, its components and the stored values land in one replace.
     const TStorageUpdate update(FStorage.get());
     if (OnBeforeSave) OnBeforeSave(this);
@@ -102,7 +102,7 @@ void TLayoutManager::Restore() {
 }
 
 void TLayoutManager::Save(QObject* component) {
-    if (FRO || FRestoring) return;
+    if (FReadOnly || FRestoring) return;
     if (TLayoutManagerControl* entry = entryOf(component)) entry->Save();
 }
 

@@ -62,8 +62,8 @@ public:
     const ILayoutManagerStorageRef& Storage() const { return FStorage; }
     void SetStorage(const ILayoutManagerStorageRef& storage);
     int Count() const { return static_cast<int>(FList.size()); }
-    bool ReadOnly() const { return FRO; }
-    void SetReadOnly(bool value) { FRO = value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
     bool Restoring() const { return FRestoring; }
     TLayoutManagerValues& StoredValues() { return *FValues; }
     void SetStoredValues(const TLayoutManagerValues& values) { FValues->Assign(values); }
@@ -85,7 +85,7 @@ private:
     QPointer<QWidget> FOwner;
     std::unique_ptr<TLayoutManagerValues> FValues;
     bool FRestoring = false;
-    bool FRO = false;
+    bool FReadOnly = false;
     bool FKeepNames = false;
 };
 

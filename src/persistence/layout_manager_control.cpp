@@ -74,8 +74,8 @@ QWidget* topLevelNamed(const QString& name) {
 }  // namespace
 
 void TLayoutManagerControlLayout::DeleteData() {
-    if (!FLMC || !FLMC->Storage()) return;
-    FLMC->Storage()->DeleteSection(FLMC->SectionName() + "\\Layout");
+    if (!FControl || !FControl->Storage()) return;
+    FControl->Storage()->DeleteSection(FControl->SectionName() + "\\Layout");
 }
 
 void TLayoutManagerControl::SetStorage(const ILayoutManagerStorageRef& storage) {
@@ -112,7 +112,7 @@ void TLayoutManagerControl::SetLayout(std::unique_ptr<ILayoutManagerControlLayou
 }
 
 std::string TLayoutManagerControl::SectionName() const {
-    if (FComponent && !(FLM && FLM->SectionNamesKept())) FSectionName = SectionNameOf(FComponent);
+    if (FComponent && !(FLayoutManager && FLayoutManager->SectionNamesKept())) FSectionName = SectionNameOf(FComponent);
     return FSectionName;
 }
 
@@ -349,7 +349,7 @@ void TLayoutManagerControl::restoreProperties(ILayoutManagerStorage& s, const st
                     found = findChildNamed(topLevelNamed(text.left(dot)), text.mid(dot + 1));
                 } else {
                     QObject* scope = OwnerOf(c);
-                    if (!scope) scope = FLM ? FLM->Owner() : nullptr;
+                    if (!scope) scope = FLayoutManager ? FLayoutManager->Owner() : nullptr;
                     found = findChildNamed(scope, text);
                 }
                 const QMetaObject* wanted = p.metaType().metaObject();

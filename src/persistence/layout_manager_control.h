@@ -31,19 +31,19 @@ public:
 // Base for hooks: keeps the entry, and erases "<entry section>\Layout".
 class TLayoutManagerControlLayout : public ILayoutManagerControlLayout {
 public:
-    TLayoutManagerControl* LayoutManagerControl() const override { return FLMC; }
-    void SetLayoutManagerControl(TLayoutManagerControl* control) override { FLMC = control; }
+    TLayoutManagerControl* LayoutManagerControl() const override { return FControl; }
+    void SetLayoutManagerControl(TLayoutManagerControl* control) override { FControl = control; }
     void DeleteData() override;
 
 protected:
-    TLayoutManagerControl* FLMC = nullptr;
+    TLayoutManagerControl* FControl = nullptr;
 };
 
 using TLayoutHookFactory = std::function<std::unique_ptr<ILayoutManagerControlLayout>()>;
 
 class TLayoutManagerControl {
 public:
-    explicit TLayoutManagerControl(TLayoutManager* manager) : FLM(manager) {}
+    explicit TLayoutManagerControl(TLayoutManager* manager) : FLayoutManager(manager) {}
 
     const ILayoutManagerStorageRef& Storage() const { return FStorage; }
     // A different storage closes the old one first.
@@ -59,7 +59,7 @@ public:
     void SetOptions(TLayoutManagerControlOptions options);
     ILayoutManagerControlLayout* Layout() const { return FLayout.get(); }
     void SetLayout(std::unique_ptr<ILayoutManagerControlLayout> hook);
-    TLayoutManager* LayoutManager() const { return FLM; }
+    TLayoutManager* LayoutManager() const { return FLayoutManager; }
     const TPropInfoList& PropList() const { return FPropList; }
 
     // Worked out from the component's class and name each time, except
@@ -82,7 +82,7 @@ private:
     TPropInfoList FPropList;
     std::unique_ptr<ILayoutManagerControlLayout> FLayout;
     TLayoutManagerControlOptions FOptions = 0;
-    TLayoutManager* FLM;
+    TLayoutManager* FLayoutManager;
     mutable std::string FSectionName;
 };
 

@@ -30,6 +30,7 @@ TValueKind KindOfValue(const QVariant& v) {
 QVariant NullValue() { return QVariant::fromValue(nullptr); }
 
 std::string SectionClassName(const QObject* object) {
+    if (const QVariant named = object->property(kSectionProperty); named.isValid()) return named.toString().toStdString();
     std::string name = object->metaObject()->className();
     const auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);

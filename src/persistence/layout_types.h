@@ -43,7 +43,10 @@ TValueKind KindOfValue(const QVariant& v);
 QVariant NullValue();
 inline bool IsNullValue(const QVariant& v) { return KindOfValue(v) == TValueKind::Null; }
 
-// The class name that names a settings section: without any C++ namespace.
+// The name of an object's settings section: the string in its property
+// kSectionProperty where it has one (a form whose settings keep a name of
+// their own), else its class name without any C++ namespace.
+inline constexpr const char* kSectionProperty = "vxSection";
 std::string SectionClassName(const QObject* object);
 
 // Forms are top-level widgets; everything else is owned by the nearest form
@@ -51,8 +54,8 @@ std::string SectionClassName(const QObject* object);
 bool IsForm(const QObject* object);
 QWidget* OwnerOf(const QObject* object);
 
-// The section of a registered component: a form's class name; for anything
-// else its object name after the class names of its owners, each followed by
+// The section of a registered component: a form's section name; for anything
+// else its object name after the section names of its owners, each followed by
 // a backslash, up to the first form ("Twnd_vx_Main\Tree"). Without an owner,
 // its class name.
 std::string SectionNameOf(const QObject* component);

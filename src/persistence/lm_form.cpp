@@ -35,14 +35,14 @@ QStringList localFiles(const QMimeData* data) {
 }  // namespace
 
 TLMForm::TLMForm(QWidget* parent) : QMainWindow(parent) {
-    FLM.SetOwner(this);
-    if (TLMForm* main = MainForm(); main && main != this && !FLM.Storage()) {
-        FLM.SetStorage(main->LayoutManager().Storage());
+    FLayoutManager.SetOwner(this);
+    if (TLMForm* main = MainForm(); main && main != this && !FLayoutManager.Storage()) {
+        FLayoutManager.SetStorage(main->LayoutManager().Storage());
         SetLayoutReadOnly(main->LayoutReadOnly());
     }
     liveForms().push_back(this);
     CenterTo(nullptr);
-    setAcceptDrops(FAF);
+    setAcceptDrops(FAcceptFiles);
 
     FSettle.setSingleShot(true);
     FSettle.setInterval(kSettleMs);
@@ -73,7 +73,7 @@ TLMForm::~TLMForm() {
     FSettle.stop();
     auto& forms = liveForms();
     std::erase(forms, this);
-    FLM.KeepSectionNames(true);
+    FLayoutManager.KeepSectionNames(true);
     saveQuietly();
 }
 
@@ -81,9 +81,9 @@ TLMForm::~TLMForm() {
 // write to anyone: an exception there would end the program. The layout is
 // then simply not saved, and the settings file stays as it was.
 void TLMForm::saveQuietly() {
-    if (!FLC) return;
+    if (!FLayoutControl) return;
     try {
-        FLM.Save();
+        FLayoutManager.Save();
     } catch (const std::exception&) {
     }
 }
@@ -91,26 +91,26 @@ void TLMForm::saveQuietly() {
 TLMForm* TLMForm::MainForm() { return liveForms().empty() ? nullptr : liveForms().front(); }
 
 void TLMForm::SetLayoutControl(bool value) {
-    if (value == FLC) return;
-    FLC = value;
-    if (FLC)
-        FLM.Add(this, {}, nullptr, FLMCO);
+    if (value == FLayoutControl) return;
+    FLayoutControl = value;
+    if (FLayoutControl)
+        FLayoutManager.Add(this, {}, nullptr, FLayoutOptions);
     else
-        FLM.Delete(this);
+        FLayoutManager.Delete(this);
 }
 
 void TLMForm::SetLayoutOptions(TLayoutManagerControlOptions options) {
-    FLMCO = options;
-    FLM.SetOptions(this, options);
+    FLayoutOptions = options;
+    FLayoutManager.SetOptions(this, options);
 }
 
 void TLMForm::SetLayoutReadOnly(bool value) {
-    FRO = value;
-    FLM.SetReadOnly(value);
+    FReadOnly = value;
+    FLayoutManager.SetReadOnly(value);
 }
 
 void TLMForm::SetAcceptFiles(bool value) {
-    FAF = value;
+    FAcceptFiles = value;
     setAcceptDrops(value);
 }
 
@@ -142,15 +142,15 @@ int TLMForm::monitorOf(const QWidget* w) {
 }
 
 void TLMForm::setVisible(bool visible) {
-    const bool restore = visible && !isVisible() && FLC;
-    if (restore) FLM.Restore();
+    const bool restore = visible && !isVisible() && FLayoutControl;
+    if (restore) FLayoutManager.Restore();
     const QPoint restored = pos();
     QMainWindow::setVisible(visible);
     // Before the first show the window system does not know the frame yet
     // and may place the frame off by its border: put it where it was.
     if (restore && isVisible() && windowState() == Qt::WindowNoState) keepFrameAt(restored);
     if (visible) {
-        FMonNum = monitorOf(this);
+        FMonitor = monitorOf(this);
         FLastState = windowState();
     }
 }
@@ -185,32 +185,32 @@ void TLMForm::SetWindowFlagInPlace(Qt::WindowType flag, bool on) {
 }
 
 void TLMForm::DisplayChanged() {
-    if (FLC) {
+    if (FLayoutControl) {
         // Re-read where the window goes on the new arrangement, but leave a
         // maximized window maximized and a normal one normal.
         struct PutBack {
             TLMForm* form;
-            ~PutBack() { form->FLM.SetOptions(form, form->FLMCO); }
+            ~PutBack() { form->FLayoutManager.SetOptions(form, form->FLayoutOptions); }
         } putBack{this};
-        FLM.SetOptions(this, Without(FLMCO, loState));
-        FLM.Restore(this);
+        FLayoutManager.SetOptions(this, Without(FLayoutOptions, loState));
+        FLayoutManager.Restore(this);
     }
     if (OnDisplayChange) OnDisplayChange(this);
 }
 
 void TLMForm::trackMonitor() {
-    if (FMonNum < 0) return;
+    if (FMonitor < 0) return;
     const int now = monitorOf(this);
-    if (now != FMonNum && now >= 0) {
-        const int old = FMonNum;
-        FMonNum = now;
+    if (now != FMonitor && now >= 0) {
+        const int old = FMonitor;
+        FMonitor = now;
         if (OnMonitorChanged) OnMonitorChanged(this, old, now);
     }
 }
 
 void TLMForm::geometryChanged() {
     trackMonitor();
-    if (FLC && isVisible() && !FLM.Restoring()) FSettle.start();
+    if (FLayoutControl && isVisible() && !FLayoutManager.Restoring()) FSettle.start();
 }
 
 void TLMForm::moveEvent(QMoveEvent* event) {
@@ -243,12 +243,12 @@ void TLMForm::closeEvent(QCloseEvent* event) {
 }
 
 void TLMForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (FAF && !localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (FAcceptFiles && !localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TLMForm::dropEvent(QDropEvent* event) {
     const QStringList files = localFiles(event->mimeData());
-    if (!FAF || files.isEmpty()) return;
+    if (!FAcceptFiles || files.isEmpty()) return;
     event->acceptProposedAction();
     if (OnDropFiles) OnDropFiles(this, files);
 }

@@ -43,24 +43,24 @@ public:
     explicit TLMForm(QWidget* parent = nullptr);
     ~TLMForm() override;
 
-    TLayoutManager& LayoutManager() { return FLM; }
-    const TLayoutManager& LayoutManager() const { return FLM; }
-    bool LayoutControl() const { return FLC; }
+    TLayoutManager& LayoutManager() { return FLayoutManager; }
+    const TLayoutManager& LayoutManager() const { return FLayoutManager; }
+    bool LayoutControl() const { return FLayoutControl; }
     void SetLayoutControl(bool value);
-    TLayoutManagerControlOptions LayoutOptions() const { return FLMCO; }
+    TLayoutManagerControlOptions LayoutOptions() const { return FLayoutOptions; }
     void SetLayoutOptions(TLayoutManagerControlOptions options);
-    bool LayoutReadOnly() const override { return FRO; }
+    bool LayoutReadOnly() const override { return FReadOnly; }
     void SetLayoutReadOnly(bool value) override;
-    bool AcceptFiles() const { return FAF; }
+    bool AcceptFiles() const { return FAcceptFiles; }
     void SetAcceptFiles(bool value);
     bool Closing() const { return FClosing; }
     bool DPIChanging() const { return false; }
-    int MonitorNumber() const { return FMonNum; }
+    int MonitorNumber() const { return FMonitor; }
 
-    void SetOnBeforeRestore(TLayoutNotifyEvent e) { FLM.OnBeforeRestore = std::move(e); }
-    void SetOnAfterRestore(TLayoutNotifyEvent e) { FLM.OnAfterRestore = std::move(e); }
-    void SetOnBeforeSave(TLayoutNotifyEvent e) { FLM.OnBeforeSave = std::move(e); }
-    void SetOnAfterSave(TLayoutNotifyEvent e) { FLM.OnAfterSave = std::move(e); }
+    void SetOnBeforeRestore(TLayoutNotifyEvent e) { FLayoutManager.OnBeforeRestore = std::move(e); }
+    void SetOnAfterRestore(TLayoutNotifyEvent e) { FLayoutManager.OnAfterRestore = std::move(e); }
+    void SetOnBeforeSave(TLayoutNotifyEvent e) { FLayoutManager.OnBeforeSave = std::move(e); }
+    void SetOnAfterSave(TLayoutNotifyEvent e) { FLayoutManager.OnAfterSave = std::move(e); }
     TNotifyEvent OnDisplayChange, OnMinimize, OnMaximize, OnRestore, OnMouseClickOutside;
     TDropFilesEvent OnDropFiles;
     TMonitorChangedEvent OnMonitorChanged;
@@ -102,13 +102,13 @@ private:
     void trackMonitor();
     static int monitorOf(const QWidget* w);
 
-    TLayoutManager FLM;
-    bool FLC = false;
-    TLayoutManagerControlOptions FLMCO = kAllLayoutOptions;
-    bool FAF = false;
-    bool FRO = false;
+    TLayoutManager FLayoutManager;
+    bool FLayoutControl = false;
+    TLayoutManagerControlOptions FLayoutOptions = kAllLayoutOptions;
+    bool FAcceptFiles = false;
+    bool FReadOnly = false;
     bool FClosing = false;
-    int FMonNum = -1;
+    int FMonitor = -1;
     Qt::WindowStates FLastState = Qt::WindowNoState;
     QTimer FSettle;
     QPoint FFrameTarget;

@@ -92,6 +92,10 @@ public:
 
     // Shows `source`'s points instead of the series' own (nullptr: back to
     // its own, empty). The source outlives the series or is unset first.
+    // A watcher's graph is fed this way, from its traffic history: the day
+    // of points is kept once (the history, which the export also reads),
+    // not copied point by point into the series by AddXY; AddXY, InsertXY
+    // and the series' own storage stay for plots that keep their points here.
     void ShowPoints(const ITsp_PointSource* source);
     const ITsp_PointSource* PointSource() const { return fSource; }
     // The source gained a newest point.

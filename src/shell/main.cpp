@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
     int result = 0;
     {
-        vx::Twnd_vx_Main window;
+        vx::TMainWindow window;
         instance.OnActivate = [&window] { window.TrayIconClick(); };
         window.show();
         result = QApplication::exec();

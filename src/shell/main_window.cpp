@@ -34,7 +34,7 @@
 
 namespace vx {
 
-Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent, std::shared_ptr<IClock> clock)
+TMainWindow::TMainWindow(std::shared_ptr<ILinkSource> source, QWidget* parent, std::shared_ptr<IClock> clock)
     : TLMForm(parent), FLinks(source ? std::move(source) : std::make_shared<TKernelLinkSource>()),
       FClock(clock ? std::move(clock) : std::make_shared<TSystemClock>()) {
     // Before the child widgets exist: a style change makes every existing
@@ -44,6 +44,7 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     // in are the desktop's; their plot areas keep their own colours.
     ApplyPaletteToSystemColors(QApplication::palette());
     setObjectName(QStringLiteral("wnd_vx_Main"));
+    setProperty(kSectionProperty, QStringLiteral("Twnd_vx_Main"));  // the settings file's section
     setWindowTitle(QStringLiteral("Vantrix"));
     resize(kClientWidth, kClientHeight);
     // The uplink total ("All physical") is one more interface to the list,
@@ -51,7 +52,7 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     auto machine = std::make_shared<TUplinkLinkSource>(FLinks);
     FMeter = std::make_shared<TTrafficMeter>(FClock);
     FMeter->AddHost(machine);
-    FNCC = std::make_unique<TNetworkConfiguration>(machine);
+    FSnapshot = std::make_unique<TNetworkConfiguration>(machine);
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -77,7 +78,7 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
 
     // FormCreate
     CenterTo(nullptr);
-    FTray = new TTrayPart(this, FMenus->PopupMenu1, *FMeter, *FNCC);
+    FTray = new TTrayPart(this, FMenus->PopupMenu1, *FMeter, *FSnapshot);
     FModes = new TWindowModes(*this, *FMenus, *FTray);
     const auto notify = [this](const QString& message, bool warning) { FTray->Notify(message, warning); };
     FRemote = new TRemoteHosts(this, *FMeter, FWatched, LayoutManager(), notify);
@@ -85,14 +86,14 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
                             AppNetSocket, FClock, notify);
     FRemote->SetUsage(FUsage->Recorder());
     FStack->SetUsageOf([this](const QString& name) { ShowUsage(name); });
-    FNCN = std::make_unique<TNetworkChangeNotifier>();
-    FNCN->OnChange = [this](QObject*, std::uint32_t) {
+    FChangeNotifier = std::make_unique<TNetworkChangeNotifier>();
+    FChangeNotifier->OnChange = [this](QObject*, std::uint32_t) {
         FSnapshotFresh = false;
         RefreshData();
     };
     // Read once here, for the stored values of the interfaces; the first
     // list is built from the same reading when the window is restored.
-    FNCC->RefreshData();
+    FSnapshot->RefreshData();
     FSnapshotFresh = true;
     if (LayoutStorage) LayoutManager().SetStorage(LayoutStorage);
     registerLayout();
@@ -101,14 +102,14 @@ Twnd_vx_Main::Twnd_vx_Main(std::shared_ptr<ILinkSource> source, QWidget* parent,
     FListTimer->StartOnBeat(kTrafficIntervalMs);
 }
 
-Twnd_vx_Main::~Twnd_vx_Main() {
+TMainWindow::~TMainWindow() {
     FListTimer->stop();
     delete FUsage;  // the traffic since the last write, while every source is there
-    FNCN.reset();   // no notification after this point
+    FChangeNotifier.reset();   // no notification after this point
     for (Tfrm_vx_Watcher* w : Watchers()) w->StopSampling();
 }
 
-void Twnd_vx_Main::registerLayout() {
+void TMainWindow::registerLayout() {
     TLayoutManager& lm = LayoutManager();
     lm.Add(FTree, {QStringLiteral("Visible"), QStringLiteral("Tag")});
     lm.Add(FMenus->acPersistent, {QStringLiteral("Checked")});
@@ -120,12 +121,12 @@ void Twnd_vx_Main::registerLayout() {
     RegisterInterfaceValues();
 }
 
-void Twnd_vx_Main::RegisterInterfaceValues() {
-    for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i)
-        LayoutManager().StoredValues().AddItem(QString::fromStdString(FNCC->Adapter(i).Name), false);
+void TMainWindow::RegisterInterfaceValues() {
+    for (std::uint16_t i = 0; i < FSnapshot->AdapterCount(); ++i)
+        LayoutManager().StoredValues().AddItem(QString::fromStdString(FSnapshot->Adapter(i).Name), false);
 }
 
-void Twnd_vx_Main::FormAfterRestore() {
+void TMainWindow::FormAfterRestore() {
     TMainMenus& m = *FMenus;
     SetLayoutReadOnly(!m.acPersistent->isChecked());
     m.acIntfView->setChecked(!FTree->isHidden());
@@ -145,8 +146,8 @@ void Twnd_vx_Main::FormAfterRestore() {
     FTray->ShowReadout(TrayReadoutInterface(), units(), period());
 }
 
-void Twnd_vx_Main::RefreshData() {
-    if (!std::exchange(FSnapshotFresh, false)) FNCC->RefreshData();
+void TMainWindow::RefreshData() {
+    if (!std::exchange(FSnapshotFresh, false)) FSnapshot->RefreshData();
     ApplyMarks();
     BuildInterfaceList();
     BuildInterfaceMenu();
@@ -155,31 +156,31 @@ void Twnd_vx_Main::RefreshData() {
 
 // The stored values say which of this machine's interfaces are watched;
 // every listed interface's mark and panel follow.
-void Twnd_vx_Main::ApplyMarks() {
-    for (std::uint16_t i = 0; i < FNCC->AdapterCount(); ++i)
-        FNCC->SetAdapterImageIndex(i, GetInterfaceImageIndex(FNCC->Adapter(i).IfType, FNCC->Adapter(i).IfOperStatus));
+void TMainWindow::ApplyMarks() {
+    for (std::uint16_t i = 0; i < FSnapshot->AdapterCount(); ++i)
+        FSnapshot->SetAdapterImageIndex(i, GetInterfaceImageIndex(FSnapshot->Adapter(i).IfType, FSnapshot->Adapter(i).IfOperStatus));
     TLayoutManagerValues& values = LayoutManager().StoredValues();
     for (int i = 0; i < values.Count(); ++i) {
         const TLayoutManagerValue* v = values.GetItem(i);
-        if (FNCC->FindAdapter(v->Name().toStdString()) >= 0)
+        if (FSnapshot->FindAdapter(v->Name().toStdString()) >= 0)
             FWatched.Set(TTrafficMeter::kThisMachine, v->Name().toStdString(), v->Value().toLongLong() != 0);
     }
     openWatchedPanels(TTrafficMeter::kThisMachine);
     UpdateWatcherImages();
 }
 
-const TNetworkConfiguration* Twnd_vx_Main::snapshotOf(TTrafficMeter::THost host) const {
-    if (host == TTrafficMeter::kThisMachine) return FNCC.get();
+const TNetworkConfiguration* TMainWindow::snapshotOf(TTrafficMeter::THost host) const {
+    if (host == TTrafficMeter::kThisMachine) return FSnapshot.get();
     const TRemoteHosts::TView* view = FRemote->ViewOf(host);
     return view ? view->Config.get() : nullptr;
 }
 
-void Twnd_vx_Main::openWatchedPanels(TTrafficMeter::THost host) {
+void TMainWindow::openWatchedPanels(TTrafficMeter::THost host) {
     const TNetworkConfiguration* snapshot = snapshotOf(host);
     for (std::uint16_t i = 0; snapshot && i < snapshot->AdapterCount(); ++i) {
         const TAdapter a = snapshot->Adapter(i);
         const bool watched = FWatched.Contains(host, a.Name);
-        if (host == TTrafficMeter::kThisMachine) FNCC->SetAdapterMark(i, watched);
+        if (host == TTrafficMeter::kThisMachine) FSnapshot->SetAdapterMark(i, watched);
         TAdapter shown = a;
         QString objectName = QStringLiteral("Watcher_%1").arg(a.IntfIdx);
         if (host != TTrafficMeter::kThisMachine) std::tie(shown, objectName) = FRemote->PanelOf(host, a);
@@ -196,25 +197,25 @@ void Twnd_vx_Main::openWatchedPanels(TTrafficMeter::THost host) {
     }
     if (host != TTrafficMeter::kThisMachine) return;
     for (QAction* item : FMenus->MonitorMenu->actions()) {
-        const int i = FNCC->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
-        if (i >= 0) item->setChecked(FWatched.Contains(host, FNCC->Adapter(static_cast<std::uint16_t>(i)).Name));
+        const int i = FSnapshot->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
+        if (i >= 0) item->setChecked(FWatched.Contains(host, FSnapshot->Adapter(static_cast<std::uint16_t>(i)).Name));
     }
 }
 
-void Twnd_vx_Main::watch(TTrafficMeter::THost host, const TAdapter& adapter, bool watched) {
+void TMainWindow::watch(TTrafficMeter::THost host, const TAdapter& adapter, bool watched) {
     FWatched.Set(host, adapter.Name, watched);
     openWatchedPanels(host);
 }
 
-void Twnd_vx_Main::RemoveWatcher(std::uint32_t intfIdx) {
-    const int i = FNCC->FindAdapter(static_cast<std::int64_t>(intfIdx));
-    if (i >= 0) watch(TTrafficMeter::kThisMachine, FNCC->Adapter(static_cast<std::uint16_t>(i)), false);
+void TMainWindow::RemoveWatcher(std::uint32_t intfIdx) {
+    const int i = FSnapshot->FindAdapter(static_cast<std::int64_t>(intfIdx));
+    if (i >= 0) watch(TTrafficMeter::kThisMachine, FSnapshot->Adapter(static_cast<std::uint16_t>(i)), false);
 }
 
 // The user's choice is written at once. A settings file that cannot be
 // written must not end the program from inside a click handler: the choice
 // then lives in memory for this run.
-void Twnd_vx_Main::userChecked(TTrafficMeter::THost host, const TAdapter& adapter, bool checked) {
+void TMainWindow::userChecked(TTrafficMeter::THost host, const TAdapter& adapter, bool checked) {
     watch(host, adapter, checked);
     if (host != TTrafficMeter::kThisMachine) {
         FRemote->Store();
@@ -224,67 +225,67 @@ void Twnd_vx_Main::userChecked(TTrafficMeter::THost host, const TAdapter& adapte
     saveStoredValues();
 }
 
-void Twnd_vx_Main::saveStoredValues() {
+void TMainWindow::saveStoredValues() {
     try {
         LayoutManager().StoredValues().Save();
     } catch (const std::exception&) {
     }
 }
 
-std::vector<TListedHost> Twnd_vx_Main::listedHosts() const {
-    std::vector<TListedHost> hosts{{TTrafficMeter::kThisMachine, FNCC.get()}};
+std::vector<TListedHost> TMainWindow::listedHosts() const {
+    std::vector<TListedHost> hosts{{TTrafficMeter::kThisMachine, FSnapshot.get()}};
     for (const TRemoteHosts::TView& view : FRemote->Views()) hosts.push_back(FRemote->Listed(view.Host));
     return hosts;
 }
 
-void Twnd_vx_Main::BuildInterfaceList() {
+void TMainWindow::BuildInterfaceList() {
     FList->SetHideVirtual(FMenus->acHideVirtual->isChecked());
     FList->Build(listedHosts());
 }
 
-void Twnd_vx_Main::BuildInterfaceMenu() {
-    FMenus->FillMonitorMenu(*FNCC, [this](const std::string& name) { return FWatched.Contains(TTrafficMeter::kThisMachine, name); });
+void TMainWindow::BuildInterfaceMenu() {
+    FMenus->FillMonitorMenu(*FSnapshot, [this](const std::string& name) { return FWatched.Contains(TTrafficMeter::kThisMachine, name); });
 }
 
 // Nobody sees the list while it (or the window) is hidden; it is brought up
 // to date when it shows again.
-void Twnd_vx_Main::updateList(std::uint64_t beat) {
+void TMainWindow::updateList(std::uint64_t beat) {
     if (!FTree->isHidden() && isVisible()) FList->UpdateTraffic(beat);
 }
 
-void Twnd_vx_Main::UpdateWatcherImages() {
+void TMainWindow::UpdateWatcherImages() {
     for (Tfrm_vx_Watcher* w : Watchers()) {
         if (FStack->HostOf(w) != TTrafficMeter::kThisMachine) continue;
-        const int i = FNCC->FindAdapter(w->Adapter().Name);
-        w->SetImageIndex(i >= 0 ? FNCC->AdapterImageIndex(static_cast<std::uint16_t>(i)) : 0);
+        const int i = FSnapshot->FindAdapter(w->Adapter().Name);
+        w->SetImageIndex(i >= 0 ? FSnapshot->AdapterImageIndex(static_cast<std::uint16_t>(i)) : 0);
     }
 }
 
-TPeriod Twnd_vx_Main::period() const {
+TPeriod TMainWindow::period() const {
     return PeriodFromStored(LayoutManager().GetValueByName(QStringLiteral("Period")).toLongLong());
 }
 
-int Twnd_vx_Main::units() const {
+int TMainWindow::units() const {
     return static_cast<int>(LayoutManager().GetValueByName(QStringLiteral("Units")).toLongLong());
 }
 
-QString Twnd_vx_Main::TrayReadoutInterface() const {
+QString TMainWindow::TrayReadoutInterface() const {
     return LayoutManager().GetValueByName(QStringLiteral("TrayReadout")).toString();
 }
 
-void Twnd_vx_Main::SetTrayReadoutInterface(const QString& name) {
+void TMainWindow::SetTrayReadoutInterface(const QString& name) {
     LayoutManager().SetValueByName(QStringLiteral("TrayReadout"), name);
     saveStoredValues();  // remembered in either mode, as the watched interfaces
     FTray->ShowReadout(name, units(), period());
 }
 
-void Twnd_vx_Main::SetRemoteHosts(std::vector<TRemoteHost> hosts) {
+void TMainWindow::SetRemoteHosts(std::vector<TRemoteHost> hosts) {
     FStack->CloseHostsFrom(TRemoteHosts::kFirstHost);  // they read through the old poller
     FRemote->SetHosts(std::move(hosts));
     BuildInterfaceList();
 }
 
-void Twnd_vx_Main::SyncRemoteHosts() {
+void TMainWindow::SyncRemoteHosts() {
     // A host is asked every period only while its figures are on screen:
     // in the list, or in one of its watchers.
     const bool listShown = isVisible() && !isMinimized() && !FTree->isHidden();
@@ -293,33 +294,33 @@ void Twnd_vx_Main::SyncRemoteHosts() {
     });
 }
 
-TUsageWindow* Twnd_vx_Main::ShowUsage(const QString& interfaceName) {
+TUsageWindow* TMainWindow::ShowUsage(const QString& interfaceName) {
     QString name = interfaceName;
     // The watcher at the top (the newest), else the interface with the default route.
     if (name.isEmpty() && !Watchers().empty()) name = QString::fromStdString(Watchers().back()->Adapter().Name);
     if (name.isEmpty()) {
-        const int best = FNCC->FindAdapter(static_cast<std::int64_t>(FNCC->BestInterfaceIdx()));
-        if (best >= 0) name = QString::fromStdString(FNCC->Adapter(static_cast<std::uint16_t>(best)).Name);
+        const int best = FSnapshot->FindAdapter(static_cast<std::int64_t>(FSnapshot->BestInterfaceIdx()));
+        if (best >= 0) name = QString::fromStdString(FSnapshot->Adapter(static_cast<std::uint16_t>(best)).Name);
     }
     return FUsage->ShowUsage(name);
 }
 
-TApplicationsWindow* Twnd_vx_Main::ShowApplications() { return FUsage->ShowApplications(); }
+TApplicationsWindow* TMainWindow::ShowApplications() { return FUsage->ShowApplications(); }
 
-void Twnd_vx_Main::connectCommands() {
+void TMainWindow::connectCommands() {
     TMainMenus& m = *FMenus;
     connect(m.acExit, &QAction::triggered, this, &QWidget::close);
     connect(m.acAbout, &QAction::triggered, this, [] { ShowAboutDialog(); });
-    connect(m.acIntfView, &QAction::triggered, this, &Twnd_vx_Main::acIntfViewExecute);
+    connect(m.acIntfView, &QAction::triggered, this, &TMainWindow::acIntfViewExecute);
     connect(m.acOOI, &QAction::triggered, this, [this] {
         FTree->SetTag(FMenus->acOOI->isChecked() ? 1 : 0);
         RefreshData();
     });
-    connect(m.acRefresh, &QAction::triggered, this, &Twnd_vx_Main::RefreshData);
+    connect(m.acRefresh, &QAction::triggered, this, &TMainWindow::RefreshData);
     connect(m.acPersistent, &QAction::triggered, this, [this] { SetLayoutReadOnly(!FMenus->acPersistent->isChecked()); });
     connect(m.acUsage, &QAction::triggered, this, [this] { ShowUsage(); });
     m.acUsage->setEnabled(Usage() != nullptr);
-    connect(m.acHideVirtual, &QAction::triggered, this, &Twnd_vx_Main::BuildInterfaceList);
+    connect(m.acHideVirtual, &QAction::triggered, this, &TMainWindow::BuildInterfaceList);
     connect(m.acRemoteHosts, &QAction::triggered, this, [this] {
         TRemoteHostsDialog dialog(this);
         dialog.SetHosts(FRemote->Hosts());
@@ -327,8 +328,8 @@ void Twnd_vx_Main::connectCommands() {
     });
     connect(m.acApplications, &QAction::triggered, this, [this] { ShowApplications(); });
     connect(m.MonitorMenu, &QMenu::triggered, this, [this](QAction* item) {
-        const int i = FNCC->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
-        if (i >= 0) userChecked(TTrafficMeter::kThisMachine, FNCC->Adapter(static_cast<std::uint16_t>(i)), item->isChecked());
+        const int i = FSnapshot->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
+        if (i >= 0) userChecked(TTrafficMeter::kThisMachine, FSnapshot->Adapter(static_cast<std::uint16_t>(i)), item->isChecked());
     });
     connect(m.UnitGroup, &QActionGroup::triggered, this, [this](QAction* item) {
         LayoutManager().SetValueByName(QStringLiteral("Units"), item->data());
@@ -341,7 +342,7 @@ void Twnd_vx_Main::connectCommands() {
         FTray->ShowReadout(TrayReadoutInterface(), units(), period());
     });
     connect(m.TrayReadoutMenu, &QMenu::aboutToShow, this, [this] {
-        FMenus->FillTrayReadoutMenu(*FNCC, TrayReadoutInterface(), [this](const QString& name) { SetTrayReadoutInterface(name); });
+        FMenus->FillTrayReadoutMenu(*FSnapshot, TrayReadoutInterface(), [this](const QString& name) { SetTrayReadoutInterface(name); });
     });
     for (QWidget* w : {static_cast<QWidget*>(FTree), static_cast<QWidget*>(FStack->Area())}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -349,7 +350,7 @@ void Twnd_vx_Main::connectCommands() {
                 [this, w](const QPoint& at) { FMenus->PopupMenu1->popup(w->mapToGlobal(at)); });
     }
 
-    connect(FList, &TInterfaceList::Checked, this, &Twnd_vx_Main::userChecked);
+    connect(FList, &TInterfaceList::Checked, this, &TMainWindow::userChecked);
     connect(FTree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
         if (const auto found = FList->AdapterOf(row)) ShowAdapterInfo(found->second, this);
     });
@@ -366,7 +367,7 @@ void Twnd_vx_Main::connectCommands() {
     });
 }
 
-void Twnd_vx_Main::acIntfViewExecute() {
+void TMainWindow::acIntfViewExecute() {
     const bool show = FTree->isHidden();
     FTree->setVisible(show);
     resize(width(), height() + (show ? FTree->height() : -FTree->height()));
@@ -376,20 +377,20 @@ void Twnd_vx_Main::acIntfViewExecute() {
     }
 }
 
-void Twnd_vx_Main::showEvent(QShowEvent* event) {
+void TMainWindow::showEvent(QShowEvent* event) {
     TLMForm::showEvent(event);
     // The window manager takes state changes of mapped windows only, and
     // mapping follows the show: asked a moment later.
     FModes->ApplyTaskbarHint();
 }
 
-void Twnd_vx_Main::changeEvent(QEvent* event) {
+void TMainWindow::changeEvent(QEvent* event) {
     TLMForm::changeEvent(event);
     // The graphs redraw on the same change, after this event is handled.
     if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)
         ApplyPaletteToSystemColors(QApplication::palette());
 }
 
-void Twnd_vx_Main::WindowRecreated() { FModes->ApplyTaskbarHint(); }
+void TMainWindow::WindowRecreated() { FModes->ApplyTaskbarHint(); }
 
 }  // namespace vx

@@ -34,7 +34,7 @@ class TInterfaceTree;
 class TUsageWindow;
 class Tfrm_vx_Watcher;
 
-class Twnd_vx_Main : public TLMForm {
+class TMainWindow : public TLMForm {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 475;
@@ -44,12 +44,12 @@ public:
 
     // source: the machine's links (the kernel's when null); clock: what
     // live traffic is timed by (the system's when null).
-    explicit Twnd_vx_Main(std::shared_ptr<ILinkSource> source = nullptr, QWidget* parent = nullptr,
+    explicit TMainWindow(std::shared_ptr<ILinkSource> source = nullptr, QWidget* parent = nullptr,
                           std::shared_ptr<IClock> clock = nullptr);
-    ~Twnd_vx_Main() override;
+    ~TMainWindow() override;
 
     void RefreshData();
-    TNetworkConfiguration& Configuration() { return *FNCC; }
+    TNetworkConfiguration& Configuration() { return *FSnapshot; }
     // This machine's interface watched or not (a panel opened or closed).
     void AddWatcher(const TAdapter& adapter) { watch(TTrafficMeter::kThisMachine, adapter, true); }
     void RemoveWatcher(std::uint32_t intfIdx);
@@ -120,9 +120,9 @@ private:
     std::shared_ptr<ILinkSource> FLinks;  // the machine's links; the list adds the uplink total to them
     std::shared_ptr<IClock> FClock;
     std::shared_ptr<TTrafficMeter> FMeter;
-    std::unique_ptr<TNetworkConfiguration> FNCC;
-    bool FSnapshotFresh = false;  // FNCC was read at start and not used since
-    std::unique_ptr<TNetworkChangeNotifier> FNCN;
+    std::unique_ptr<TNetworkConfiguration> FSnapshot;
+    bool FSnapshotFresh = false;  // FSnapshot was read at start and not used since
+    std::unique_ptr<TNetworkChangeNotifier> FChangeNotifier;
     TWatchedSet FWatched;
     std::unique_ptr<TMainMenus> FMenus;
     TInterfaceList* FList = nullptr;

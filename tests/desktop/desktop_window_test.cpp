@@ -37,7 +37,7 @@ class DesktopWindowTest : public ::testing::Test {
 protected:
     test::TTempDir dir;
     std::string file = dir.file("vantrix.ini");
-    std::unique_ptr<Twnd_vx_Main> w;
+    std::unique_ptr<TMainWindow> w;
     std::shared_ptr<test::TFakeLinkSource> fake = std::make_shared<test::TFakeLinkSource>();
 
     // One working interface, eth0, to watch.
@@ -56,7 +56,7 @@ protected:
     }
     // A fresh window, shown and framed by the window manager.
     void open() {
-        w = std::make_unique<Twnd_vx_Main>(fake);
+        w = std::make_unique<TMainWindow>(fake);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         settle();

@@ -45,13 +45,13 @@ int windowPixels(const QColor& background) {
 class WaylandWindowTest : public ::testing::Test {
 protected:
     test::TTempDir dir;
-    std::unique_ptr<Twnd_vx_Main> w;
+    std::unique_ptr<TMainWindow> w;
 
     void SetUp() override {
         VX_REQUIRE_WAYLAND();
         LayoutStorage = std::make_shared<TLayoutManagerINIStorage>();
         LayoutStorage->SetFileName(dir.file("vantrix.ini"));
-        w = std::make_unique<Twnd_vx_Main>(std::make_shared<test::TFakeLinkSource>());
+        w = std::make_unique<TMainWindow>(std::make_shared<test::TFakeLinkSource>());
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QTest::qWait(300);

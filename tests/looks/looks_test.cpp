@@ -230,7 +230,7 @@ TEST_P(LooksTest, EveryTextFitsAndCanBeRead) {
     const TScene scenes[] = {
         {"main window with a watcher",
          [] {
-             auto w = std::make_unique<Twnd_vx_Main>(network());
+             auto w = std::make_unique<TMainWindow>(network());
              w->show();
              test::Action(*w, "acIntfView")->trigger();
              w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -240,7 +240,7 @@ TEST_P(LooksTest, EveryTextFitsAndCanBeRead) {
          }},
         {"main window, nothing watched",
          [] {
-             auto w = std::make_unique<Twnd_vx_Main>(network());
+             auto w = std::make_unique<TMainWindow>(network());
              w->show();
              test::Action(*w, "acIntfView")->trigger();  // the list with an unchecked box
              return std::unique_ptr<QWidget>(std::move(w));

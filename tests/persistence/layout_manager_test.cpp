@@ -368,7 +368,7 @@ TEST_F(LayoutManagerTest, LayoutHooks) {
         void SaveDefault() override { log->push_back("default"); }
         void Save() override {
             log->push_back("save");
-            FLMC->Storage()->WriteInteger(FLMC->SectionName() + "\\Layout", "Columns", 3);
+            FControl->Storage()->WriteInteger(FControl->SectionName() + "\\Layout", "Columns", 3);
         }
         void RestoreDefault() override {}
         void Restore() override { log->push_back("restore"); }

@@ -110,7 +110,7 @@ TEST_F(AutostartTest, AnUnwritableFolderLeavesTheItemUnticked) {
     if (root && std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "chattr does not work here";
     if (!root) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    Twnd_vx_Main w(std::make_shared<test::TFakeLinkSource>());
+    TMainWindow w(std::make_shared<test::TFakeLinkSource>());
     QTimer::singleShot(200, [] {
         if (QWidget* box = QApplication::activeModalWidget()) box->close();  // the reason, said
     });
@@ -123,7 +123,7 @@ TEST_F(AutostartTest, AnUnwritableFolderLeavesTheItemUnticked) {
 // The menu item writes and removes the entry, and its check mark follows
 // the file (removed by hand, say) whenever a menu opens.
 TEST_F(AutostartTest, MenuItemFollowsTheEntry) {
-    Twnd_vx_Main w(std::make_shared<test::TFakeLinkSource>());
+    TMainWindow w(std::make_shared<test::TFakeLinkSource>());
     EXPECT_FALSE(test::Action(w, "acAutostart")->isChecked());
     test::Action(w, "acAutostart")->trigger();
     EXPECT_TRUE(test::Action(w, "acAutostart")->isChecked());

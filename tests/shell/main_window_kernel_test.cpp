@@ -21,7 +21,7 @@
 namespace vx {
 namespace {
 
-QTreeWidgetItem* rowNamed(Twnd_vx_Main& w, const QString& name) {
+QTreeWidgetItem* rowNamed(TMainWindow& w, const QString& name) {
     for (int i = 0; i < w.List().Tree()->topLevelItemCount(); ++i)
         if (w.List().Tree()->topLevelItem(i)->text(0) == name) return w.List().Tree()->topLevelItem(i);
     return nullptr;
@@ -44,7 +44,7 @@ private:
 
 TEST_F(MainWindowKernelTest, ListsTheVethInterfaceWithGrowingTotals) {
     {
-        Twnd_vx_Main w;
+        TMainWindow w;
         w.show();
         w.List().Tree()->show();  // the list is read only while it is shown
         QTreeWidgetItem* row = rowNamed(w, "vxa");
@@ -70,7 +70,7 @@ TEST_F(MainWindowKernelTest, ListsTheVethInterfaceWithGrowingTotals) {
 // A watcher on the namespace's interface counts what really went out.
 TEST_F(MainWindowKernelTest, AWatcherMeasuresRealTraffic) {
     {
-        Twnd_vx_Main w;
+        TMainWindow w;
         w.show();
         w.List().Tree()->show();  // the list is read only while it is shown
         QTreeWidgetItem* row = rowNamed(w, "vxa");
@@ -100,9 +100,9 @@ TEST_F(MainWindowKernelTest, AWatcherMeasuresRealTraffic) {
 // Traffic over the veth is in the day's usage within an interval, and
 // still there when the window starts again.
 TEST_F(MainWindowKernelTest, TrafficLandsInTheUsageHistory) {
-    const int interval = Twnd_vx_Main::UsageIntervalMs;
-    Twnd_vx_Main::UsageIntervalMs = 200;
-    auto usedToday = [](Twnd_vx_Main& w) -> std::uint64_t {
+    const int interval = TMainWindow::UsageIntervalMs;
+    TMainWindow::UsageIntervalMs = 200;
+    auto usedToday = [](TMainWindow& w) -> std::uint64_t {
         TUsageStore& store = w.Usage()->Store();
         for (const TUsageInterface& i : store.Interfaces())
             if (i.Name == "vxa") return store.Sum(i.Id, w.Usage()->Today(), AddDays(w.Usage()->Today(), 1)).Sent;
@@ -110,7 +110,7 @@ TEST_F(MainWindowKernelTest, TrafficLandsInTheUsageHistory) {
     };
     std::uint64_t sent = 0;
     {
-        Twnd_vx_Main w;
+        TMainWindow w;
         w.show();
         // The history opens and takes its baseline.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Usage()->Store().Path().empty(); }, 3000));
@@ -119,14 +119,14 @@ TEST_F(MainWindowKernelTest, TrafficLandsInTheUsageHistory) {
         sent = usedToday(w);
     }
     {
-        Twnd_vx_Main w;
+        TMainWindow w;
         w.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Usage()->Store().Path().empty(); }, 3000));
         EXPECT_GE(usedToday(w), sent);
         test::TKernelLab::SendUdpToPeer(10, 1000);
         EXPECT_TRUE(QTest::qWaitFor([&] { return usedToday(w) >= sent + 10 * 1000; }, 5000));
     }
-    Twnd_vx_Main::UsageIntervalMs = interval;
+    TMainWindow::UsageIntervalMs = interval;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
     return nullptr;
 }
 
-QTreeWidgetItem* localRow(Twnd_vx_Main& w, const QString& name) {
+QTreeWidgetItem* localRow(TMainWindow& w, const QString& name) {
     for (int i = 0; i < w.List().Tree()->topLevelItemCount(); ++i)
         if (TInterfaceTree::NodeData(w.List().Tree()->topLevelItem(i)).Host == TTrafficMeter::kThisMachine && w.List().Tree()->topLevelItem(i)->text(0) == name)
             return w.List().Tree()->topLevelItem(i);
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
-    Twnd_vx_Main w;
+    TMainWindow w;
     w.show();
     w.List().Tree()->show();
     test::Action(w, "pmFast")->trigger();  // 0.5 s

@@ -71,17 +71,17 @@ protected:
     }
     void TearDown() override { LayoutStorage.reset(); }
 
-    std::unique_ptr<Twnd_vx_Main> shown() {
-        auto w = std::make_unique<Twnd_vx_Main>(fake);
+    std::unique_ptr<TMainWindow> shown() {
+        auto w = std::make_unique<TMainWindow>(fake);
         w->show();  // restores the layout, then builds the list and the menu
         return w;
     }
-    static QStringList rowNames(const Twnd_vx_Main& w) {
+    static QStringList rowNames(const TMainWindow& w) {
         QStringList names;
         for (int i = 0; i < w.List().Tree()->topLevelItemCount(); ++i) names << w.List().Tree()->topLevelItem(i)->text(0);
         return names;
     }
-    static QStringList menuNames(const Twnd_vx_Main& w) {
+    static QStringList menuNames(const TMainWindow& w) {
         QStringList names;
         for (QAction* a : test::Menu(w, "MonitorMenu")->actions()) names << a->text();
         return names;
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, TheUplinkTotalAndHidingVirtualInterfaces) {
 // the settings file and its rates become the icon's two lines.
 TEST_F(MainWindowTest, TheTrayReadoutIsChosenAndKept) {
     auto clock = std::make_shared<test::TManualClock>();
-    auto w = std::make_unique<Twnd_vx_Main>(fake, nullptr, clock);
+    auto w = std::make_unique<TMainWindow>(fake, nullptr, clock);
     w->show();
     EXPECT_TRUE(w->TrayReadoutInterface().isEmpty());
     EXPECT_TRUE(w->TrayPart().LastReadout().Download.empty());
@@ -285,7 +285,7 @@ TEST_F(MainWindowTest, InterfaceViewChangesTheHeightByTheListsHeight) {
     const int before = w->height();
     test::Action(*w, "acIntfView")->trigger();
     EXPECT_FALSE(w->List().Tree()->isHidden());
-    EXPECT_EQ(w->height(), before + Twnd_vx_Main::kTreeHeight);
+    EXPECT_EQ(w->height(), before + TMainWindow::kTreeHeight);
     EXPECT_TRUE(test::Action(*w, "acIntfView")->isChecked());
     test::Action(*w, "acIntfView")->trigger();
     EXPECT_TRUE(w->List().Tree()->isHidden());
@@ -511,11 +511,11 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInEveryLanguage) {
                 // Interface names, chosen by their first letters.
                 if (menus[i] == test::Menu(*w, "MonitorMenu") || a->property("vxInterfaceItem").toBool()) continue;
                 // Hide and Show are one item: both texts checked.
-                for (const QString& text : a == test::Action(*w, "acHide") ? QStringList{test::Action(*w, "acHide")->text(), Twnd_vx_Main::tr("&Show")}
+                for (const QString& text : a == test::Action(*w, "acHide") ? QStringList{test::Action(*w, "acHide")->text(), TMainWindow::tr("&Show")}
                                                           : QStringList{a->text()}) {
                     const QChar k = key(text);
                     EXPECT_FALSE(k.isNull()) << text.toStdString();
-                    EXPECT_FALSE(seen.contains(k) && text != Twnd_vx_Main::tr("&Show"))
+                    EXPECT_FALSE(seen.contains(k) && text != TMainWindow::tr("&Show"))
                         << text.toStdString() << " in " << menus[i]->title().toStdString();
                     seen.insert(k);
                 }
