@@ -30,7 +30,7 @@
 #include "appnet/cgroup_counter.h"
 #include "appnet/cgroup_owner.h"
 #include "appnet/others_total.h"
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vx {

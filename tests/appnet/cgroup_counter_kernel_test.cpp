@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "appnet/cgroup_counter.h"
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 
 namespace vx {
 namespace {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "netconfig/kernel_link_source.h"
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "netconfig/network_configuration.h"
 
 // Counts heap allocations, so a test can show that reading counters makes

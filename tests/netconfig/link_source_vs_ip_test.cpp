@@ -16,7 +16,7 @@
 
 #include "netconfig/ipv4.h"
 #include "netconfig/kernel_link_source.h"
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 
 namespace vx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "netconfig/network_change_notifier.h"
 
 namespace vx {

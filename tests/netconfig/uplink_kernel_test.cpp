@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "netconfig/kernel_link_source.h"
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "netconfig/network_configuration.h"
 #include "netconfig/uplink_link_source.h"
 

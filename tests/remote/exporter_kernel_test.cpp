@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "remote/exporter_scrape.h"
 #include "remote/node_exporter_process.h"
 #include "remote/remote_poller.h"

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "persistence/ini_storage.h"
 #include "shell/interface_tree.h"
 #include "shell/main_window.h"

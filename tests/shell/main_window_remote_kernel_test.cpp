@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 #include "persistence/ini_storage.h"
 #include "remote/node_exporter_process.h"
 #include "remote/remote_host_settings.h"

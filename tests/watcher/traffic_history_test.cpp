@@ -8,6 +8,7 @@
 
 #include "plot/xy_plot.h"
 #include "support/fake_link_source.h"
+#include "support/manual_clock.h"
 #include "support/meter_over.h"
 #include "watcher/history_export.h"
 #include "watcher/traffic_sampler.h"
@@ -15,23 +16,12 @@
 namespace vx {
 namespace {
 
-// Times shaped as the system clock gives them: a day number plus whole
-// milliseconds of the day, added as the clock adds them.
-class TMillisecondClock : public IClock {
-public:
-    std::uint64_t ms = 3'600'000ull * 23;  // an hour before midnight: the history crosses a day
-    std::uint32_t TickCount() override { return static_cast<std::uint32_t>(ms); }
-    TDateTime Now() override {
-        return static_cast<double>(46000 + ms / 86'400'000) + static_cast<double>(ms % 86'400'000) / 86400000.0;
-    }
-};
-
 // A clock whose times are sums of fractions of a day, as a hand-moved test
 // clock's are: mostly not a whole millisecond in the clock's own encoding.
-class TFractionClock : public TMillisecondClock {
+class TFractionClock : public test::TManualClock {
 public:
-    TDateTime now = 46000.5;
-    TDateTime Now() override { return now; }
+    TDateTime fraction = 46000.5;
+    TDateTime Now() override { return fraction; }
 };
 
 struct THistoryCase {
@@ -53,9 +43,10 @@ class TrafficHistoryTest : public ::testing::TestWithParam<THistoryCase> {};
 TEST_P(TrafficHistoryTest, ShowsWhatPlottedPointsShowed) {
     const THistoryCase& c = GetParam();
     test::TFakeLinkSource net;
-    TMillisecondClock msClock;
+    test::TManualClock msClock;
+    msClock.now = 46000.0 + 82'800'000 / 86400000.0;  // an hour before midnight: the history crosses a day
     TFractionClock fractionClock;
-    TMillisecondClock& clock = c.fractionClock ? fractionClock : msClock;
+    test::TManualClock& clock = c.fractionClock ? fractionClock : msClock;
     const auto meter = test::MeterOver(net, clock);
     TTrafficSampler sampler(*meter, 0);
     sampler.Adapter.IntfIdx = 2;
@@ -78,8 +69,8 @@ TEST_P(TrafficHistoryTest, ShowsWhatPlottedPointsShowed) {
         std::uint32_t interval = 1000 + static_cast<std::uint32_t>(random() % 7) - 3;
         if (c.longGaps && t % 97 == 5) interval = 70'000 + static_cast<std::uint32_t>(random() % 100'000);
         if (t % 53 == 9) interval = 0;
-        clock.ms += interval;
-        fractionClock.now += interval / 86400000.0;
+        clock.advanceMs(interval);
+        fractionClock.fraction += interval / 86400000.0;
         in += random() % (c.maxStep + 1);
         out += random() % (c.maxStep / 3 + 1);
         net.SetCounters(2, in, out);

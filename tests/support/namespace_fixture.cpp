@@ -1,4 +1,4 @@
-#include "netconfig/namespace_fixture.h"
+#include "support/namespace_fixture.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
