@@ -32,7 +32,7 @@ void TUplinkLinkSource::update(const std::vector<TLinkCounters>& all) {
     FReadings.clear();
     for (const TLinkCounters& c : all)
         if (std::find(FPhysical.begin(), FPhysical.end(), c.Index) != FPhysical.end())
-            FReadings.push_back({c.Index, c.Received, c.Sent});
+            FReadings.push_back(c);
     FTotal.Update(FReadings);
 }
 

@@ -33,7 +33,7 @@ private:
 
     std::vector<std::uint32_t> FPhysical;
     std::vector<TLinkCounters> FAll;        // reused at every single read
-    std::vector<TUplinkReading> FReadings;  // reused at every read
+    std::vector<TLinkCounters> FReadings;  // reused at every read
     TUplinkTotal FTotal;
 };
 

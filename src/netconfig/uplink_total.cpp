@@ -3,11 +3,11 @@
 
 namespace vx {
 
-void TUplinkTotal::Update(const std::vector<TUplinkReading>& physical) {
+void TUplinkTotal::Update(const std::vector<TLinkCounters>& physical) {
     // Tracks are kept in place: no allocation once every card has been
     // seen. Cards not read now are forgotten after the pass.
     for (auto& [index, followed] : FFollowed) followed.seen = false;
-    for (const TUplinkReading& r : physical) {
+    for (const TLinkCounters& r : physical) {
         TFollowed& followed = FFollowed.try_emplace(r.Index).first->second;
         followed.seen = true;
         // No time between passes: the rule's bound on a step does not apply.

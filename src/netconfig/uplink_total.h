@@ -18,21 +18,16 @@
 #include <vector>
 
 #include "netconfig/counter_track.h"
+#include "netconfig/link_source.h"
 
 namespace vx {
-
-struct TUplinkReading {
-    std::uint32_t Index = 0;
-    std::uint64_t Received = 0;
-    std::uint64_t Sent = 0;
-};
 
 class TUplinkTotal {
 public:
     // The physical interfaces' counters now: the total after them. At the
     // first reading the total is the sum of the counters then (the
     // interfaces' totals, as their own rows show them).
-    void Update(const std::vector<TUplinkReading>& physical);
+    void Update(const std::vector<TLinkCounters>& physical);
     std::uint64_t Received() const { return FReceived; }
     std::uint64_t Sent() const { return FSent; }
 

@@ -54,7 +54,7 @@ TEST(UplinkTotalTest, GrowsByEachInterfacesOwnDifferences) {
     TUplinkTotal total;
     const struct {
         const char* what;
-        std::vector<TUplinkReading> readings;
+        std::vector<TLinkCounters> readings;
         std::uint64_t received, sent;
     } steps[] = {
         {"first sight: the interfaces' totals", {{2, 1000, 100}, {3, 500, 50}}, 1500, 150},
