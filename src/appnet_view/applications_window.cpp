@@ -31,7 +31,8 @@ std::string cgroupRoot() {
 
 TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask, std::shared_ptr<IClock> clock)
     : QDialog(parent), FClock(clock ? std::move(clock) : std::make_shared<TSystemClock>()),
-      FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()), FAsker(std::move(ask)) {
+      FLinks(std::make_shared<TApplicationLinks>()), FMeter(std::make_shared<TTrafficMeter>(FClock)),
+      FHost(FMeter->AddHost(FLinks)), FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()), FAsker(std::move(ask)) {
     setObjectName(QStringLiteral("ApplicationsWindow"));
     setWindowTitle(tr("Applications"));
     auto* layout = new QVBoxLayout(this);
@@ -117,7 +118,8 @@ void TApplicationsWindow::showProblem(const TAppNetReply& reply) {
     Message->setText(text);
     Message->show();
     List->hide();
-    FTracks.clear();
+    FLinks->Clear();
+    FTaps.clear();
     FInstance.clear();
 }
 
@@ -149,23 +151,20 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
 void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
     Message->hide();
     List->show();
-    const std::uint32_t now = FClock->TickCount();
     // A counter started anew counts from zero: no rate across the restart.
-    if (answer.Instance != FInstance) FTracks.clear();
+    if (answer.Instance != FInstance) FTaps.clear();
     FInstance = answer.Instance;
-    std::map<std::pair<TRowKind, std::string>, TCounterTrack> current;
+    FLinks->Take(answer, FClock->TickCount());
+    std::map<std::pair<TRowKind, std::string>, TMeterTap> current;
     List->setSortingEnabled(false);  // rows move once, after all are written
     for (const TTrafficRow& row : answer.Rows) {
         QTreeWidgetItem* item = rowFor(row);
         const auto key = std::make_pair(row.Kind, row.Id);
-        TCounterTrack& track = current[key];
-        if (const auto last = FTracks.find(key); last != FTracks.end()) track = last->second;
-        const TCounterFollow step = track.Follow(true, {0, row.Totals.ReceivedBytes, row.Totals.SentBytes}, now);
-        double down = 0, up = 0;
-        if (step.Change == TCounterChange::Step) {
-            down = RateOf(step.Received, step.ElapsedMs);
-            up = RateOf(step.Sent, step.ElapsedMs);
-        }
+        const auto last = FTaps.find(key);
+        TMeterTap& tap = current.try_emplace(key, last != FTaps.end() ? last->second : TMeterTap(*FMeter, FHost)).first->second;
+        tap.SetLink(FLinks->IndexOf(row.Kind, row.Id));
+        const TTrafficFigures& figures = tap.Take(0).Figures;
+        const double down = figures.DownloadRate, up = figures.UploadRate;
         const auto set = [item](int column, const std::string& text, double value) {
             const QString shown = QString::fromStdString(text);
             if (item->text(column) != shown) item->setText(column, shown);
@@ -194,7 +193,7 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
         delete it->second;
         it = FRows.erase(it);
     }
-    FTracks = std::move(current);
+    FTaps = std::move(current);
     List->setSortingEnabled(true);
     if (!FWidened) widenForNames();
 }

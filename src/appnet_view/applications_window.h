@@ -19,7 +19,8 @@
 
 #include "appnet/appnet_asker.h"
 #include "appnet/appnet_client.h"
-#include "netconfig/counter_track.h"
+#include "meter/application_links.h"
+#include "meter/meter_tap.h"
 #include "sysinfo/clock.h"
 
 class QLabel;
@@ -68,8 +69,12 @@ private:
     QTimer FTimer;
     std::shared_ptr<IClock> FClock;
     std::string FInstance;
-    // Each row's totals followed answer by answer, under the counter rule.
-    std::map<std::pair<TRowKind, std::string>, TCounterTrack> FTracks;
+    // The rows are links of a traffic meter: each row's rates are its tap's,
+    // counted answer by answer under the one counter rule.
+    std::shared_ptr<TApplicationLinks> FLinks;
+    std::shared_ptr<TTrafficMeter> FMeter;
+    TTrafficMeter::THost FHost = 0;
+    std::map<std::pair<TRowKind, std::string>, TMeterTap> FTaps;
     std::map<std::pair<TRowKind, std::string>, QTreeWidgetItem*> FRows;
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;
