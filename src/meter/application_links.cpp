@@ -48,23 +48,4 @@ std::error_code TApplicationLinks::CountersOf(std::uint32_t index, TLinkCounters
     return {};
 }
 
-std::error_code TApplicationLinks::Addresses(std::vector<TIpv4Address>& out) {
-    out.clear();
-    return {};
-}
-
-std::error_code TApplicationLinks::Gateways(std::vector<TGateway>& out) {
-    out.clear();
-    return {};
-}
-
-std::error_code TApplicationLinks::Neighbours(std::vector<TNeighbour>& out) {
-    out.clear();
-    return {};
-}
-
-std::optional<std::uint32_t> TApplicationLinks::RouteTo(std::uint32_t) { return std::nullopt; }
-
-THostFacts TApplicationLinks::Host() { return {}; }
-
 }  // namespace vx

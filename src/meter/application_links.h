@@ -21,7 +21,7 @@
 
 namespace vx {
 
-class TApplicationLinks : public ILinkSource {
+class TApplicationLinks : public TCountersOnlySource {
 public:
     // The counter's answer, as it came at `tick` (the meter's clock).
     void Take(const TAppNetAnswer& answer, std::uint32_t tick);
@@ -33,11 +33,6 @@ public:
     std::error_code Links(std::vector<TLink>& out) override;
     std::error_code Counters(std::vector<TLinkCounters>& out) override;
     std::error_code CountersOf(std::uint32_t index, TLinkCounters& out) override;
-    std::error_code Addresses(std::vector<TIpv4Address>& out) override;
-    std::error_code Gateways(std::vector<TGateway>& out) override;
-    std::error_code Neighbours(std::vector<TNeighbour>& out) override;
-    std::optional<std::uint32_t> RouteTo(std::uint32_t destination) override;
-    THostFacts Host() override;
 
 private:
     std::map<std::pair<TRowKind, std::string>, std::uint32_t> FIndexes;

@@ -101,4 +101,16 @@ public:
     virtual THostFacts Host() = 0;
 };
 
+// A source of links and their counters only (another host's exporter, the
+// per-application counter): it knows no addresses, gateways, neighbours,
+// routes or resolver, and answers each of those with nothing.
+class TCountersOnlySource : public ILinkSource {
+public:
+    std::error_code Addresses(std::vector<TIpv4Address>& out) override;
+    std::error_code Gateways(std::vector<TGateway>& out) override;
+    std::error_code Neighbours(std::vector<TNeighbour>& out) override;
+    std::optional<std::uint32_t> RouteTo(std::uint32_t destination) override;
+    THostFacts Host() override;
+};
+
 }  // namespace vx

@@ -130,23 +130,6 @@ std::error_code TRemoteLinkSource::CountersOf(std::uint32_t index, TLinkCounters
     });
 }
 
-std::error_code TRemoteLinkSource::Addresses(std::vector<TIpv4Address>& out) {
-    out.clear();
-    return {};
-}
-
-std::error_code TRemoteLinkSource::Gateways(std::vector<TGateway>& out) {
-    out.clear();
-    return {};
-}
-
-std::error_code TRemoteLinkSource::Neighbours(std::vector<TNeighbour>& out) {
-    out.clear();
-    return {};
-}
-
-std::optional<std::uint32_t> TRemoteLinkSource::RouteTo(std::uint32_t) { return std::nullopt; }
-
 bool TRemoteLinkSource::LastGood(std::vector<TLink>& links, std::vector<TLinkCounters>& counters) {
     links.clear();
     counters.clear();

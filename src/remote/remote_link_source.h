@@ -21,7 +21,7 @@
 
 namespace vx {
 
-class TRemoteLinkSource : public ILinkSource {
+class TRemoteLinkSource : public TCountersOnlySource {
 public:
     static constexpr std::size_t kMaxRemembered = 512;
 
@@ -30,10 +30,6 @@ public:
     std::error_code Links(std::vector<TLink>& out) override;
     std::error_code Counters(std::vector<TLinkCounters>& out) override;
     std::error_code CountersOf(std::uint32_t index, TLinkCounters& out) override;
-    std::error_code Addresses(std::vector<TIpv4Address>& out) override;
-    std::error_code Gateways(std::vector<TGateway>& out) override;
-    std::error_code Neighbours(std::vector<TNeighbour>& out) override;
-    std::optional<std::uint32_t> RouteTo(std::uint32_t destination) override;
     THostFacts Host() override;
     // Devices with an index now (listed now, or gone not long ago).
     std::size_t Remembered();

@@ -105,7 +105,7 @@ TMainWindow::TMainWindow(std::shared_ptr<ILinkSource> source, QWidget* parent, s
 TMainWindow::~TMainWindow() {
     FListTimer->stop();
     delete FUsage;  // the traffic since the last write, while every source is there
-    FChangeNotifier.reset();   // no notification after this point
+    FChangeNotifier.reset();  // no notification after this point
     for (Tfrm_vx_Watcher* w : Watchers()) w->StopSampling();
 }
 

@@ -1,6 +1,5 @@
 #include "shell/remote_hosts.h"
 
-#include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
@@ -95,9 +94,7 @@ void TRemoteHosts::start() {
         view.Source = std::make_shared<TRemoteLinkSource>(FPoller, h);
         view.Host = FMeter.AddHost(view.Source);
         view.Config = std::make_unique<TNetworkConfiguration>(view.Source);
-        // The stored choices, without a signal: the panels open once the
-        // host lists its interfaces.
-        const QSignalBlocker quiet(&FWatched);
+        // The stored choices: the panels open once the host lists its interfaces.
         for (const std::string& device : FHosts[h].Watched) FWatched.Set(view.Host, device, true);
         FViews.push_back(std::move(view));
     }

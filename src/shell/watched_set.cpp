@@ -23,7 +23,6 @@ void TWatchedSet::Set(TTrafficMeter::THost host, const std::string& name, bool w
         names.push_back(name);
     else
         std::erase_if(names, [&name](const std::string& n) { return SameInterfaceName(n, name); });
-    emit Changed(host, name, watched);
 }
 
 const std::vector<std::string>& TWatchedSet::Of(TTrafficMeter::THost host) const {

@@ -2,11 +2,11 @@
 
 // Which interfaces are watched: the one owner of that fact. The list's
 // check boxes, the Monitor menu's checks, the snapshot's marks and the open
-// panels follow it (Changed); this machine's watched interfaces are stored
-// by name in the settings file's values, a remote host's with the host.
+// panels are brought in step with it after each change; this machine's
+// watched interfaces are stored by name in the settings file's values, a
+// remote host's with the host.
 // Names are compared without regard to case, as the settings file does.
 
-#include <QObject>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,21 +15,15 @@
 
 namespace vx {
 
-class TWatchedSet : public QObject {
-    Q_OBJECT
+class TWatchedSet {
 public:
-    using QObject::QObject;
-
     bool Contains(TTrafficMeter::THost host, const std::string& name) const;
-    // Watches `name` of `host` or stops; Changed when that changes.
+    // Watches `name` of `host` or stops.
     void Set(TTrafficMeter::THost host, const std::string& name, bool watched);
     // The names watched on `host`, in the order they were added.
     const std::vector<std::string>& Of(TTrafficMeter::THost host) const;
-    // The hosts from `first` on are forgotten (no signal: their panels go with them).
+    // The hosts from `first` on are forgotten (their panels go with them).
     void ForgetHostsFrom(TTrafficMeter::THost first);
-
-signals:
-    void Changed(TTrafficMeter::THost host, const std::string& name, bool watched);
 
 private:
     std::map<TTrafficMeter::THost, std::vector<std::string>> FNames;
