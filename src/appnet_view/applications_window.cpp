@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -30,9 +31,27 @@ std::string cgroupRoot() {
 }  // namespace
 
 TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask, std::shared_ptr<IClock> clock)
-    : QDialog(parent), FClock(clock ? std::move(clock) : std::make_shared<TSystemClock>()),
-      FLinks(std::make_shared<TApplicationLinks>()), FMeter(std::make_shared<TTrafficMeter>(FClock)),
-      FHost(FMeter->AddHost(FLinks)), FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()), FAsker(std::move(ask)) {
+    : QDialog(parent), FOwnMeter(std::make_unique<TTrafficMeter>(clock ? std::move(clock) : std::make_shared<TSystemClock>())),
+      FOwnFeed(std::make_unique<TApplicationFeed>(*FOwnMeter, std::move(ask))), FFeed(*FOwnFeed),
+      FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()) {
+    FOwnFeed->SetArrived([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (FFeed.TakeArrived()) ShowLatest();
+        }, Qt::QueuedConnection);
+    });
+    build();
+}
+
+TApplicationsWindow::TApplicationsWindow(QWidget* parent, TApplicationFeed& feed)
+    : QDialog(parent), FFeed(feed), FDataDirs(DesktopDataDirs()), FCgroupRoot(cgroupRoot()) {
+    build();
+}
+
+TApplicationsWindow::~TApplicationsWindow() {
+    if (FOwnFeed) FOwnFeed->SetArrived({});
+}
+
+void TApplicationsWindow::build() {
     setObjectName(QStringLiteral("ApplicationsWindow"));
     setWindowTitle(tr("Applications"));
     auto* layout = new QVBoxLayout(this);
@@ -59,6 +78,13 @@ TApplicationsWindow::TApplicationsWindow(QWidget* parent, TAsk ask, std::shared_
     List->setSortingEnabled(true);
     List->sortByColumn(colDownload, Qt::DescendingOrder);
     List->setUniformRowHeights(true);
+    List->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List, &QWidget::customContextMenuRequested, this, &TApplicationsWindow::showRowMenu);
+    connect(List, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (FFilling || column != colName || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+        for (const auto& [key, row] : FRows)
+            if (row == item) emit WatchChanged(key.first, key.second, item->checkState(colName) == Qt::Checked);
+    });
     // Wide enough for every figure column's header (in the user's language)
     // and a name of some length.
     int wide = 240;
@@ -84,10 +110,36 @@ void TApplicationsWindow::hideEvent(QHideEvent* event) {
 
 QString TApplicationsWindow::Problem() const { return Message->isVisible() || List->isHidden() ? Message->text() : QString(); }
 
-void TApplicationsWindow::Refresh() {
-    FAsker.Ask([this](TAppNetReply reply) {
-        QMetaObject::invokeMethod(this, [this, reply = std::move(reply)] { showReply(reply); }, Qt::QueuedConnection);
-    });
+void TApplicationsWindow::Refresh() { FFeed.Ask(); }
+
+void TApplicationsWindow::ShowLatest() { showReply(FFeed.Latest()); }
+
+void TApplicationsWindow::SetWatched(std::function<bool(TRowKind, const std::string&)> watched) {
+    FWatched = std::move(watched);
+    FFilling = true;
+    for (const auto& [key, item] : FRows)
+        if (item->flags() & Qt::ItemIsUserCheckable)
+            item->setCheckState(colName, FWatched && FWatched(key.first, key.second) ? Qt::Checked : Qt::Unchecked);
+    FFilling = false;
+}
+
+void TApplicationsWindow::SelectRow(TRowKind kind, const std::string& id) {
+    if (QTreeWidgetItem* item = RowOf(kind, id)) {
+        List->setCurrentItem(item);
+        List->scrollToItem(item);
+    }
+}
+
+void TApplicationsWindow::showRowMenu(const QPoint& at) {
+    QTreeWidgetItem* item = List->itemAt(at);
+    if (!item || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+    QMenu menu(this);
+    QAction* watch = menu.addAction(tr("&Watch"));
+    watch->setObjectName(QStringLiteral("acWatchRow"));
+    watch->setCheckable(true);
+    watch->setChecked(item->checkState(colName) == Qt::Checked);
+    connect(watch, &QAction::triggered, this, [item](bool on) { item->setCheckState(colName, on ? Qt::Checked : Qt::Unchecked); });
+    menu.exec(List->viewport()->mapToGlobal(at));
 }
 
 void TApplicationsWindow::showReply(const TAppNetReply& reply) {
@@ -118,9 +170,8 @@ void TApplicationsWindow::showProblem(const TAppNetReply& reply) {
     Message->setText(text);
     Message->show();
     List->hide();
-    FLinks->Clear();
     FTaps.clear();
-    FInstance.clear();
+    FShownInstance.clear();
 }
 
 QTreeWidgetItem* TApplicationsWindow::RowOf(TRowKind kind, const std::string& id) const {
@@ -142,8 +193,16 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
     const QString name = TrafficRowName(row.Kind, row.Id, entryName);
     if (row.Kind != TRowKind::Application) item->setToolTip(colName, PlainToolTip(name));  // whole where the column cuts it
     item->setText(colName, name);
+    // What can be watched: anything with traffic of its own, not the two
+    // remainders (no program, no room in the counter).
+    if (row.Kind != TRowKind::Unattributed && row.Kind != TRowKind::Unstored) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(colName, FWatched && FWatched(row.Kind, row.Id) ? Qt::Checked : Qt::Unchecked);
+    }
     for (int c = colDownload; c < colCount; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    FFilling = true;
     List->addTopLevelItem(item);
+    FFilling = false;
     FRows[key] = item;
     return item;
 }
@@ -151,18 +210,19 @@ QTreeWidgetItem* TApplicationsWindow::rowFor(const TTrafficRow& row) {
 void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
     Message->hide();
     List->show();
-    // A counter started anew counts from zero: no rate across the restart.
-    if (answer.Instance != FInstance) FTaps.clear();
-    FInstance = answer.Instance;
-    FLinks->Take(answer, FClock->TickCount());
+    // The feed took the answer in as links of its meter. A counter started
+    // anew has new links (no rate runs across the restart); the rates it
+    // showed before go too.
+    if (FFeed.Links().Instance() != FShownInstance) FTaps.clear();
+    FShownInstance = FFeed.Links().Instance();
     std::map<std::pair<TRowKind, std::string>, TMeterTap> current;
     List->setSortingEnabled(false);  // rows move once, after all are written
     for (const TTrafficRow& row : answer.Rows) {
         QTreeWidgetItem* item = rowFor(row);
         const auto key = std::make_pair(row.Kind, row.Id);
         const auto last = FTaps.find(key);
-        TMeterTap& tap = current.try_emplace(key, last != FTaps.end() ? last->second : TMeterTap(*FMeter, FHost)).first->second;
-        tap.SetLink(FLinks->IndexOf(row.Kind, row.Id));
+        TMeterTap& tap = current.try_emplace(key, last != FTaps.end() ? last->second : TMeterTap(FFeed.Meter(), FFeed.Host())).first->second;
+        tap.SetLink(FFeed.Links().IndexOf(row.Kind, row.Id));
         const TTrafficFigures& figures = tap.Take(0).Figures;
         const double down = figures.DownloadRate, up = figures.UploadRate;
         const auto set = [item](int column, const std::string& text, double value) {

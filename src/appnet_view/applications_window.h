@@ -8,7 +8,8 @@
 // command names. The user's own services and sessions, the system's
 // services, other users and the rest of the system follow as rows of their
 // own. Without the counter, the window says why in one sentence and what
-// to do.
+// to do. A row's check box (and its context menu) watches it in a panel of
+// the main window.
 
 #include <QDialog>
 #include <QTimer>
@@ -19,7 +20,7 @@
 
 #include "appnet/appnet_asker.h"
 #include "appnet/appnet_client.h"
-#include "meter/application_links.h"
+#include "meter/application_feed.h"
 #include "meter/meter_tap.h"
 #include "sysinfo/clock.h"
 
@@ -39,10 +40,20 @@ public:
     // asked on a thread of its own: the window never waits on it.
     // clock: what the rates are timed by (the system's when null).
     explicit TApplicationsWindow(QWidget* parent = nullptr, TAsk ask = {}, std::shared_ptr<IClock> clock = nullptr);
+    // Over the program's feed, shared with the watchers of applications:
+    // its owner calls ShowLatest when the feed took a reply in.
+    TApplicationsWindow(QWidget* parent, TApplicationFeed& feed);
+    ~TApplicationsWindow() override;
 
-    // Asks now (what the timer does), unless a question is under way; the
-    // answer is shown when it comes.
+    // Asks now (what the timer does), unless a question is under way or was
+    // asked moments ago; the answer is shown when it comes.
     void Refresh();
+    // Shows the feed's latest reply.
+    void ShowLatest();
+    // Which rows are watched (their check boxes follow it).
+    void SetWatched(std::function<bool(TRowKind, const std::string&)> watched);
+    // The row of an application comes into view, selected.
+    void SelectRow(TRowKind kind, const std::string& id);
     // What the window says instead of the list; "" while it shows the list.
     QString Problem() const;
     // The row of an application id or unit (kind and id), or nullptr.
@@ -54,32 +65,37 @@ public:
 signals:
     // An answer (or why there is none) is shown.
     void Answered();
+    // The user checked or unchecked a row's "Watch".
+    void WatchChanged(vx::TRowKind kind, const std::string& id, bool watched);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void build();
     void showReply(const TAppNetReply& reply);
     void showAnswer(const TAppNetAnswer& answer);
     void showProblem(const TAppNetReply& reply);
     QTreeWidgetItem* rowFor(const TTrafficRow& row);
     void widenForNames();
+    void showRowMenu(const QPoint& at);
 
     QTimer FTimer;
-    std::shared_ptr<IClock> FClock;
-    std::string FInstance;
+    // Standing alone: a meter and a feed of its own (made first, ended last).
+    std::unique_ptr<TTrafficMeter> FOwnMeter;
+    std::unique_ptr<TApplicationFeed> FOwnFeed;
     // The rows are links of a traffic meter: each row's rates are its tap's,
     // counted answer by answer under the one counter rule.
-    std::shared_ptr<TApplicationLinks> FLinks;
-    std::shared_ptr<TTrafficMeter> FMeter;
-    TTrafficMeter::THost FHost = 0;
+    TApplicationFeed& FFeed;
     std::map<std::pair<TRowKind, std::string>, TMeterTap> FTaps;
+    std::string FShownInstance;  // the counter instance whose rates the taps show
+    std::function<bool(TRowKind, const std::string&)> FWatched;
+    bool FFilling = false;  // check boxes set by the window, not the user
     std::map<std::pair<TRowKind, std::string>, QTreeWidgetItem*> FRows;
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;
     bool FWidened = false;
-    TAppNetAsker FAsker;  // last: it ends first, before what its answers reach
 };
 
 }  // namespace vx

@@ -23,8 +23,11 @@
 namespace vx {
 namespace {
 
+// A running row: the asker's own come with their live cgroup.
 TTrafficRow row(TRowKind kind, const std::string& id, std::uint64_t received, std::uint64_t sent) {
-    return {kind, id, {received, sent, received / 1000, sent / 1000}, {}};
+    std::vector<std::string> cgroups;
+    if (kind == TRowKind::Application) cgroups.push_back("/user.slice/user-1000.slice/app-" + id + "-1.scope");
+    return {kind, id, {received, sent, received / 1000, sent / 1000}, cgroups};
 }
 
 class ApplicationsWindowTest : public ::testing::Test {
@@ -96,6 +99,7 @@ TEST_F(ApplicationsWindowTest, RowsNamesAndRates) {
     EXPECT_EQ(w.RowOf(TRowKind::OtherUsers, ""), nullptr);
 
     // A counter started anew: its totals are no continuation, no rate.
+    clock->advanceMs(1000);
     setAnswer(answer("2.7", {row(TRowKind::Application, "org.example.Browser", 10, 0)}));
     refresh(w);
     EXPECT_EQ(w.RowOf(TRowKind::Application, "org.example.Browser")->data(TApplicationsWindow::colDownload, Qt::UserRole + 1).toDouble(), 0);
