@@ -148,6 +148,17 @@
     </message>
 </context>
 <context>
+    <name>vx::TApplicationWatchers</name>
+    <message>
+        <source>&amp;Stop Watching</source>
+        <translation>&amp;Přestat sledovat</translation>
+    </message>
+    <message>
+        <source>The watched applications could not be stored: %1</source>
+        <translation>Sledované aplikace nelze uložit: %1</translation>
+    </message>
+</context>
+<context>
     <name>vx::TApplicationsWindow</name>
     <message>
         <source>Applications</source>
@@ -216,6 +227,10 @@
     <message>
         <source>Traffic per application needs Vantrix&apos;s counter service, which is not installed here: install Vantrix from its package, which sets it up, or start vantrix-appnet from a build as root (see vantrix-appnet --help).</source>
         <translation>Provoz podle aplikací potřebuje čítací službu Vantrixu, která zde není nainstalována: nainstalujte Vantrix z jeho balíčku, který ji nastaví, nebo spusťte vantrix-appnet ze sestavení jako root (viz vantrix-appnet --help).</translation>
+    </message>
+    <message>
+        <source>&amp;Watch</source>
+        <translation>&amp;Sledovat</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,17 @@
     </message>
 </context>
 <context>
+    <name>vx::TApplicationWatchers</name>
+    <message>
+        <source>&amp;Stop Watching</source>
+        <translation>&amp;Beobachtung beenden</translation>
+    </message>
+    <message>
+        <source>The watched applications could not be stored: %1</source>
+        <translation>Die beobachteten Anwendungen konnten nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>vx::TApplicationsWindow</name>
     <message>
         <source>Applications</source>
@@ -216,6 +227,10 @@
     <message>
         <source>Traffic per application needs Vantrix&apos;s counter service, which is not installed here: install Vantrix from its package, which sets it up, or start vantrix-appnet from a build as root (see vantrix-appnet --help).</source>
         <translation>Der Datenverkehr je Anwendung braucht den Zähldienst von Vantrix, der hier nicht installiert ist: Installieren Sie Vantrix aus seinem Paket, das ihn einrichtet, oder starten Sie vantrix-appnet aus einem Build als root (siehe vantrix-appnet --help).</translation>
+    </message>
+    <message>
+        <source>&amp;Watch</source>
+        <translation>&amp;Beobachten</translation>
     </message>
 </context>
 <context>

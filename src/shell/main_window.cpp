@@ -73,6 +73,8 @@ TMainWindow::TMainWindow(std::shared_ptr<ILinkSource> source, QWidget* parent, s
     FListTimer->setObjectName(QStringLiteral("ListTimer"));
     FMenus = std::make_unique<TMainMenus>(this);
     FStack->SetMenu(FMenus->PopupMenu1);
+    // The applications are the meter's next host, before any remote host.
+    FApps = new TApplicationWatchers(this, *FMeter, *FStack, FWatched, AppNetSocket);
     SetLayoutControl(true);
     SetLayoutReadOnly(true);
 
@@ -82,6 +84,7 @@ TMainWindow::TMainWindow(std::shared_ptr<ILinkSource> source, QWidget* parent, s
     FModes = new TWindowModes(*this, *FMenus, *FTray);
     const auto notify = [this](const QString& message, bool warning) { FTray->Notify(message, warning); };
     FRemote = new TRemoteHosts(this, *FMeter, FWatched, LayoutManager(), notify);
+    connect(FApps, &TApplicationWatchers::Problem, this, [notify](const QString& message) { notify(message, true); });
     FUsage = new TUsagePart(this, LayoutStorage ? LayoutStorage->FileName() : std::string(), FLinks, UsageIntervalMs,
                             AppNetSocket, FClock, notify);
     FRemote->SetUsage(FUsage->Recorder());
@@ -142,6 +145,8 @@ void TMainWindow::FormAfterRestore() {
     FStack->SetPeriod(period());
     FRemote->SetPeriod(period());
     FRemote->Load();
+    FApps->SetPeriod(period());
+    FApps->Load(LayoutManager().Storage().get());
     RefreshData();
     FTray->ShowReadout(TrayReadoutInterface(), units(), period());
 }
@@ -296,8 +301,9 @@ void TMainWindow::SyncRemoteHosts() {
 
 TUsageWindow* TMainWindow::ShowUsage(const QString& interfaceName) {
     QString name = interfaceName;
-    // The watcher at the top (the newest), else the interface with the default route.
-    if (name.isEmpty() && !Watchers().empty()) name = QString::fromStdString(Watchers().back()->Adapter().Name);
+    // The newest watcher of this machine's, else the interface with the default route.
+    for (auto w = Watchers().rbegin(); name.isEmpty() && w != Watchers().rend(); ++w)
+        if (FStack->HostOf(*w) == TTrafficMeter::kThisMachine) name = QString::fromStdString((*w)->Adapter().Name);
     if (name.isEmpty()) {
         const int best = FSnapshot->FindAdapter(static_cast<std::int64_t>(FSnapshot->BestInterfaceIdx()));
         if (best >= 0) name = QString::fromStdString(FSnapshot->Adapter(static_cast<std::uint16_t>(best)).Name);
@@ -305,7 +311,7 @@ TUsageWindow* TMainWindow::ShowUsage(const QString& interfaceName) {
     return FUsage->ShowUsage(name);
 }
 
-TApplicationsWindow* TMainWindow::ShowApplications() { return FUsage->ShowApplications(); }
+TApplicationsWindow* TMainWindow::ShowApplications() { return FApps->ShowWindow(); }
 
 void TMainWindow::connectCommands() {
     TMainMenus& m = *FMenus;
@@ -339,6 +345,7 @@ void TMainWindow::connectCommands() {
         LayoutManager().SetValueByName(QStringLiteral("Period"), item->data());
         FStack->SetPeriod(period());
         FRemote->SetPeriod(period());
+        FApps->SetPeriod(period());
         FTray->ShowReadout(TrayReadoutInterface(), units(), period());
     });
     connect(m.TrayReadoutMenu, &QMenu::aboutToShow, this, [this] {

@@ -15,6 +15,7 @@
 #include "netconfig/network_change_notifier.h"
 #include "netconfig/network_configuration.h"
 #include "persistence/lm_form.h"
+#include "shell/application_watchers.h"
 #include "shell/interface_list.h"
 #include "shell/main_menus.h"
 #include "shell/remote_hosts.h"
@@ -66,6 +67,7 @@ public:
     TInterfaceList& List() const { return *FList; }
     TTrayPart& TrayPart() const { return *FTray; }
     TRemoteHosts& Remote() const { return *FRemote; }
+    TApplicationWatchers& Applications() const { return *FApps; }
     const TWatchedSet& Watched() const { return FWatched; }
 
     // The interface whose rates the tray icon shows ("" for none), stored.
@@ -130,6 +132,7 @@ private:
     TWatcherStack* FStack = nullptr;
     TTrayPart* FTray = nullptr;
     TRemoteHosts* FRemote = nullptr;
+    TApplicationWatchers* FApps = nullptr;
     TBeatTimer* FListTimer;  // the list's once-a-second update ("ListTimer")
     TUsagePart* FUsage = nullptr;
     TWindowModes* FModes = nullptr;

@@ -2,7 +2,7 @@
 
 // The main window's remote hosts: the list as stored, each host's exporter
 // polled at the watcher period, each host a link source of the traffic
-// meter (host 1 on; this machine is host 0) with a snapshot of the
+// meter (from kFirstHost on; this machine is host 0) with a snapshot of the
 // interfaces it last listed, and what its latest reading said (reached,
 // why not). A host is asked every period only while its figures are on
 // screen. Which of a host's interfaces are watched lives in the watched
@@ -17,6 +17,7 @@
 #include "meter/traffic_meter.h"
 #include "netconfig/network_configuration.h"
 #include "persistence/layout_manager.h"
+#include "shell/application_watchers.h"
 #include "shell/interface_list.h"
 #include "remote/remote_link_source.h"
 #include "watcher/watcher_period.h"
@@ -42,8 +43,9 @@ public:
         bool SaidLeftOut = false;          // that it lists more devices than are shown
     };
     using TNotify = std::function<void(const QString& message, bool warning)>;
-    // The meter's number of the first remote host; the rest follow in order.
-    static constexpr TTrafficMeter::THost kFirstHost = TTrafficMeter::kThisMachine + 1;
+    // The meter's number of the first remote host (after this machine and
+    // the applications); the rest follow in order.
+    static constexpr TTrafficMeter::THost kFirstHost = TApplicationWatchers::kHost + 1;
 
     // layout: where the list is stored (its storage and cipherer).
     TRemoteHosts(QObject* parent, TTrafficMeter& meter, TWatchedSet& watched, TLayoutManager& layout, TNotify notify);

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include "appnet_view/applications_window.h"
 #include "shell/startup.h"
 #include "usage/usage_recorder.h"
 #include "usage_view/usage_window.h"
@@ -54,17 +53,6 @@ TUsageWindow* TUsagePart::ShowUsage(const QString& interfaceName) {
     FUsageWindow->raise();
     FUsageWindow->activateWindow();
     return FUsageWindow;
-}
-
-TApplicationsWindow* TUsagePart::ShowApplications() {
-    if (!FApplicationsWindow)
-        FApplicationsWindow = new TApplicationsWindow(
-            FWindow, [socket = FSocket](const std::atomic<bool>& cancelled) { return AskAppNet(socket, 5000, &cancelled); },
-            FClock);
-    FApplicationsWindow->show();
-    FApplicationsWindow->raise();
-    FApplicationsWindow->activateWindow();
-    return FApplicationsWindow;
 }
 
 }  // namespace vx

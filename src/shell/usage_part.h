@@ -3,7 +3,7 @@
 // The main window's usage part: the recorder that keeps the usage history
 // of this machine's interfaces, the remote hosts' and the applications'
 // (where the counter service answers), the allowance messages, and the
-// Usage and Applications windows.
+// Usage window.
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +16,6 @@
 
 namespace vx {
 
-class TApplicationsWindow;
 class TUsageRecorder;
 class TUsageWindow;
 
@@ -36,8 +35,6 @@ public:
     TUsageRecorder* Recorder() const { return FRecorder; }
     // Opens (or raises) the Usage window, on `interfaceName` when given.
     TUsageWindow* ShowUsage(const QString& interfaceName);
-    // Opens (or raises) the Applications window.
-    TApplicationsWindow* ShowApplications();
 
 private:
     QWidget* FWindow;
@@ -45,7 +42,6 @@ private:
     std::shared_ptr<IClock> FClock;
     TUsageRecorder* FRecorder = nullptr;
     QPointer<TUsageWindow> FUsageWindow;
-    QPointer<TApplicationsWindow> FApplicationsWindow;
 };
 
 }  // namespace vx

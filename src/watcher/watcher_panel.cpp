@@ -311,6 +311,14 @@ void Tfrm_vx_Watcher::SetMenus(QMenu* captionMenu, const QList<QAction*>& graphI
             [this](const QPoint& at) { FGraphMenu->popup(sp_XYPlot->mapToGlobal(at)); });
 }
 
+void Tfrm_vx_Watcher::SetPicture(const TPixmap& picture, const TPixmap& picture2x) {
+    FPicture = {picture};
+    FPicture2x = {picture2x};
+    Header->SetImages(&FPicture);
+    Header->SetImages2x(&FPicture2x);
+    Header->SetImageIndex(0);
+}
+
 void Tfrm_vx_Watcher::SetAdapter(const TAdapter& adapter) {
     FSampler.Adapter = ownCopy(adapter);
     // What a screen reader says of the panel and its controls: the

@@ -54,6 +54,9 @@ public:
     TPeriod Period() const { return FPeriod; }
     // The caption bar's picture: an index into the interface pictures.
     void SetImageIndex(int index) { Header->SetImageIndex(index); }
+    // A picture of its own instead (an application's icon), at 16 pixels
+    // and twice that for HiDPI screens.
+    void SetPicture(const TPixmap& picture, const TPixmap& picture2x);
     // The menu the caption bar pops up, and the items the graph's menu
     // shows after its own (export, clear session totals).
     void SetMenus(QMenu* captionMenu, const QList<QAction*>& graphItems);
@@ -115,6 +118,7 @@ private:
     std::array<QString, 8> FCellTexts;
     bool FCellsBehind = false;
     QMenu* FGraphMenu = nullptr;
+    std::vector<TPixmap> FPicture, FPicture2x;  // a picture of its own, when set
     TColor FDownloadColor = rgbColor(0xA6, 0xCA, 0xF0);
     TColor FUploadColor = rgbColor(0x00, 0xFF, 0x00);
 };

@@ -13,6 +13,7 @@
 #include "remote/remote_host_settings.h"
 #include "shell/interface_tree.h"
 #include "shell/main_window.h"
+#include "shell/remote_hosts.h"
 #include "watcher/watcher_panel.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"
@@ -20,6 +21,8 @@
 
 namespace vx {
 namespace {
+
+constexpr TTrafficMeter::THost kFirstRemote = TRemoteHosts::kFirstHost;
 
 QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& name) {
     for (int i = 0; parent && i < parent->childCount(); ++i)
@@ -69,8 +72,8 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     ASSERT_EQ(ReadRemoteHosts(*LayoutStorage, cipherer).size(), 1u);
 
     QTreeWidgetItem* remote = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (remote = childNamed(w.List().HostRow(1), "vxa")) != nullptr; }, 5000));
-    EXPECT_EQ(w.List().HostRow(1)->text(0), "lab");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (remote = childNamed(w.List().HostRow(kFirstRemote), "vxa")) != nullptr; }, 5000));
+    EXPECT_EQ(w.List().HostRow(kFirstRemote)->text(0), "lab");
     remote->setCheckState(0, Qt::Checked);
     QTreeWidgetItem* local = localRow(w, "vxa");
     ASSERT_NE(local, nullptr);
@@ -79,7 +82,7 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     Tfrm_vx_Watcher* remoteWatcher = w.Watchers()[0];
     Tfrm_vx_Watcher* localWatcher = w.Watchers()[1];
     if (w.Stack().HostOf(localWatcher) != TTrafficMeter::kThisMachine) std::swap(remoteWatcher, localWatcher);
-    ASSERT_EQ(w.Stack().HostOf(remoteWatcher), 1u);  // the first remote host
+    ASSERT_EQ(w.Stack().HostOf(remoteWatcher), kFirstRemote);
     EXPECT_EQ(remoteWatcher->Adapter().Name, "lab: vxa");
     // The watched device is stored with the host.
     const auto stored = ReadRemoteHosts(*LayoutStorage, cipherer);
@@ -121,10 +124,10 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     // Stopped: unreachable within two periods (and a margin for a busy
     // machine), greyed, a dash for the figures, the reason in the tooltip.
     FExporter.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().HostRow(1)->text(1) == TInterfaceList::tr("unreachable"); }, 3000));
-    EXPECT_FALSE(w.List().HostRow(1)->toolTip(0).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().HostRow(kFirstRemote)->text(1) == TInterfaceList::tr("unreachable"); }, 3000));
+    EXPECT_FALSE(w.List().HostRow(kFirstRemote)->toolTip(0).isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return remoteWatcher->UploadRateText() == QStringLiteral("\u2013"); }, 2000));
-    remote = childNamed(w.List().HostRow(1), "vxa");
+    remote = childNamed(w.List().HostRow(kFirstRemote), "vxa");
     ASSERT_NE(remote, nullptr);  // still listed, greyed
     EXPECT_EQ(remote->text(2), QStringLiteral("\u2013"));
 
@@ -132,11 +135,11 @@ TEST_F(MainWindowRemoteTest, ARemoteInterfaceIsWatchedLikeALocalOne) {
     test::TKernelLab::SendUdpToPeer(4000, 1000);
     const double peakBefore = remoteWatcher->Sampler().MaxUpload();
     FExporter.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().HostRow(1)->text(1).isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.List().HostRow(kFirstRemote)->text(1).isEmpty(); }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return remoteWatcher->UploadRateText() != QStringLiteral("\u2013"); }, 3000));
     QTest::qWait(1000);
     EXPECT_EQ(remoteWatcher->Sampler().MaxUpload(), peakBefore) << "a phantom rate after the host came back";
-    EXPECT_TRUE(w.List().HostRow(1)->toolTip(0).isEmpty());
+    EXPECT_TRUE(w.List().HostRow(kFirstRemote)->toolTip(0).isEmpty());
 }
 
 }  // namespace

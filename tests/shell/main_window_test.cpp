@@ -408,6 +408,45 @@ TEST_F(MainWindowTest, StoredValuesOutOfRangeCheckNothing) {
     EXPECT_EQ(w->Watchers()[0]->Timer.Period(), 1000);
 }
 
+// An application is watched from the Applications window's check box and
+// stopped from its panel's menu; the counter service is asked only while an
+// application is watched or the window is shown, and the choice is kept in
+// a section of its own (the settings the interfaces use are untouched).
+TEST_F(MainWindowTest, AnApplicationIsWatchedFromItsRowAndAskedForOnlyWhileWatched) {
+    TMainWindow::AppNetSocket = dir.file("no-service.sock");  // no counter here: its watchers say so with dashes
+    test::WriteWholeFile(file, "[Settings]\neth0=1\n[WatchedApplications]\nCount=2\n1=app:org.example.Editor\n2=bogus\n");
+    auto w = shown();
+    TApplicationWatchers& apps = w->Applications();
+    ASSERT_EQ(w->Watchers().size(), 2u);  // eth0, and the stored application (a key of no kind is dropped)
+    Tfrm_vx_Watcher* editor = apps.PanelOf(TRowKind::Application, "org.example.Editor");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->objectName(), "AppWatcher_app:org.example.Editor");
+    EXPECT_TRUE(editor->bProps->isHidden());
+    QTest::qWait(1300);  // a beat or more
+    EXPECT_GE(apps.Feed().Asked(), 1u);
+    EXPECT_TRUE(editor->Figures().Unavailable);
+    EXPECT_EQ(editor->DownloadRateText(), QStringLiteral("\u2013"));
+
+    // Stopped from its graph's menu: nobody looks, nobody asks.
+    QAction* stop = editor->findChild<QAction*>("acStopWatching");
+    ASSERT_TRUE(stop);
+    stop->trigger();
+    EXPECT_EQ(w->Watchers().size(), 1u);
+    const std::uint64_t asked = apps.Feed().Asked();
+    QTest::qWait(1300);
+    EXPECT_EQ(apps.Feed().Asked(), asked);
+
+    // Watched again from the window's row (a row the window shows when the
+    // counter answers; here the user's choice goes the same way).
+    apps.SetWatched(TRowKind::SystemService, "cups.service", true);
+    ASSERT_TRUE(apps.PanelOf(TRowKind::SystemService, "cups.service"));
+    EXPECT_EQ(apps.PanelOf(TRowKind::SystemService, "cups.service")->Header->Caption(), "cups.service (system service)");
+    const std::string stored = test::ReadWholeFile(file);
+    EXPECT_NE(stored.find("[WatchedApplications]\nCount=1\n1=service:cups.service\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("eth0=1"), std::string::npos);
+    TMainWindow::AppNetSocket = kAppNetSocket;
+}
+
 TEST_F(MainWindowTest, WatchedInterfacesReopenAtTheNextStart) {
     test::WriteWholeFile(file, "[Settings]\nUnits=1\nPeriod=2\neth0=1\ntun0=1\n");
     auto w = shown();
