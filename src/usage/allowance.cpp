@@ -10,6 +10,16 @@ std::uint64_t AllowanceBytes(double gigabytes) {
     return static_cast<std::uint64_t>(std::llround(std::min(gigabytes, 1e9) * 1073741824.0));
 }
 
+TBillingPeriod AllowancePeriodOf(int day, bool daily, int billingDay) {
+    if (daily) return {day, AddDays(day, 1)};
+    return BillingPeriodOf(day, billingDay);
+}
+
+int LevelToAnnounce(int level, int periodStart, int announcedPeriod, int announcedLevel) {
+    const int announced = announcedPeriod == periodStart ? announcedLevel : 0;
+    return level > announced ? level : 0;
+}
+
 int AllowanceLevel(std::uint64_t used, std::uint64_t allowance) {
     if (allowance == 0) return 0;
     if (used >= allowance) return 100;

@@ -1,6 +1,6 @@
 #pragma once
 
-// A monthly allowance: how much of it a billing period has used, what the
+// An allowance: how much of it a billing period has used, what the
 // period will likely use at this pace, and which warning is due. Gigabytes
 // count 2^30 bytes, as every size the program shows.
 
@@ -12,6 +12,15 @@
 namespace vx {
 
 std::uint64_t AllowanceBytes(double gigabytes);
+
+// The period an allowance counts over on `day`: the day itself for a
+// daily one, else the billing period from `billingDay`.
+TBillingPeriod AllowancePeriodOf(int day, bool daily, int billingDay);
+
+// The level due now for an allowance that last announced `announcedLevel`
+// in the period starting `announcedPeriod`: `level` when it is higher
+// than what this period announced, else 0 (nothing to say).
+int LevelToAnnounce(int level, int periodStart, int announcedPeriod, int announcedLevel);
 
 // 100 at or past the allowance, 80 at 80 % or more, else 0; 0 without an
 // allowance.

@@ -129,6 +129,15 @@ void TUsageRecorder::Record() {
     FAccountant->Committed();
     if (FAppAccountant) FAppAccountant->Committed();
     checkAllowances();
+    if (!FStore.NewApplications().empty()) {
+        QStringList keys, names;
+        for (const std::string& key : FStore.NewApplications()) {
+            keys << QString::fromStdString(key);
+            const auto name = batch.Applications.Names.find(key);
+            names << QString::fromStdString(name != batch.Applications.Names.end() ? name->second : key);
+        }
+        emit NewApplications(keys, names);
+    }
     emit Recorded();
 }
 
@@ -139,11 +148,25 @@ void TUsageRecorder::checkAllowances() {
         if (allowance == 0) continue;
         const TBillingPeriod period = BillingPeriodOf(today, i.BillingDay);
         const std::uint64_t used = FStore.Sum(i.Id, period.Start, period.End).Total();
-        const int level = AllowanceLevel(used, allowance);
-        const int announced = i.NotifiedPeriod == period.Start ? i.NotifiedLevel : 0;
-        if (level <= announced) continue;
+        const int level = LevelToAnnounce(AllowanceLevel(used, allowance), period.Start, i.NotifiedPeriod, i.NotifiedLevel);
+        if (level == 0) continue;
         if (!FStore.SetNotified(i.Id, period.Start, level)) continue;  // announced once it is on record
         emit AllowanceReached(QString::fromStdString(i.Name), level, used, allowance);
+    }
+    checkApplicationAllowances(today);
+}
+
+void TUsageRecorder::checkApplicationAllowances(int today) {
+    for (const TUsageApplication& a : FStore.ApplicationsWithAllowance()) {
+        const std::uint64_t allowance = AllowanceBytes(a.AllowanceGB);
+        if (allowance == 0) continue;
+        const TBillingPeriod period = AllowancePeriodOf(today, a.Daily, a.BillingDay);
+        const std::uint64_t used = FStore.ApplicationSum(a.Id, period.Start, period.End).Total();
+        const int level = LevelToAnnounce(AllowanceLevel(used, allowance), period.Start, a.NotifiedPeriod, a.NotifiedLevel);
+        if (level == 0) continue;
+        if (!FStore.SetApplicationNotified(a.Id, period.Start, level)) continue;
+        emit ApplicationAllowanceReached(QString::fromStdString(a.Key), QString::fromStdString(a.Name), a.Daily, level,
+                                         used, allowance);
     }
 }
 

@@ -4,8 +4,8 @@
 // all interfaces' counters (and, given a source, the applications'
 // totals), books the differences on today's local date,
 // writes them in one transaction, and announces allowances crossed (80 %
-// and 100 %, once each per billing period). Also at Flush (the program's
-// end).
+// and 100 %, once each per period) and applications that used the network
+// for the first time. Also at Flush (the program's end).
 //
 // One writer per history: the recorder holds a lock file beside it for as
 // long as it records, and another program (a second Vantrix that got past
@@ -62,6 +62,12 @@ signals:
     // Written; whoever shows the history reads it again.
     void Recorded();
     void AllowanceReached(const QString& interfaceName, int percent, quint64 used, quint64 allowance);
+    // An application's allowance (key as the history keeps it, the name it
+    // was last counted under); daily: the period is today.
+    void ApplicationAllowanceReached(const QString& key, const QString& name, bool daily, int percent, quint64 used,
+                                     quint64 allowance);
+    // Applications whose first traffic ever was just written.
+    void NewApplications(const QStringList& keys, const QStringList& names);
     // Once, when the history cannot be kept or had to be started anew.
     void Problem(const QString& message);
 
@@ -71,6 +77,7 @@ private:
     double sinceLastReading();
     bool takeLock();
     void checkAllowances();
+    void checkApplicationAllowances(int today);
     // Says `message` unless a problem was already said since the last
     // successful write.
     void problem(const QString& message);

@@ -103,6 +103,20 @@ struct TUsageInterface {
     int NotifiedLevel = 0;
 };
 
+// An application of the history, with its allowance (0: none): per day,
+// or per billing period from its billing day.
+struct TUsageApplication {
+    std::int64_t Id = 0;
+    std::string Key;
+    std::string Name;
+    double AllowanceGB = 0;
+    bool Daily = false;
+    int BillingDay = 1;
+    // The period start (yyyymmdd) and percentage last announced.
+    int NotifiedPeriod = 0;
+    int NotifiedLevel = 0;
+};
+
 // An application's traffic over a span of days.
 struct TAppUsage {
     std::string Key;

@@ -55,6 +55,8 @@ public:
         if (FFailed) FStore.noteError(rc);
         return false;
     }
+    // Whether it could not be prepared or a step failed.
+    bool failed() const { return !FStmt || FFailed; }
     // Runs a statement that returns no rows; true when it succeeded.
     bool run() {
         while (row()) {
@@ -119,6 +121,15 @@ constexpr const char* kApplicationsSchema =
     "CREATE TABLE app_baselines(application_id INTEGER PRIMARY KEY REFERENCES applications(id),"
     " instance TEXT NOT NULL, received INTEGER NOT NULL, sent INTEGER NOT NULL);";
 
+// Added in version 3: an allowance per application, per day or per
+// billing period, and what was last announced of it.
+constexpr const char* kApplicationAllowanceSchema =
+    "ALTER TABLE applications ADD COLUMN allowance_gb REAL NOT NULL DEFAULT 0;"
+    "ALTER TABLE applications ADD COLUMN allowance_daily INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE applications ADD COLUMN billing_day INTEGER NOT NULL DEFAULT 1;"
+    "ALTER TABLE applications ADD COLUMN notified_period INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE applications ADD COLUMN notified_level INTEGER NOT NULL DEFAULT 0;";
+
 bool isDamage(int code) {
     code &= 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
@@ -143,6 +154,8 @@ void TUsageStore::Close() {
     FDb = nullptr;
     FIds.clear();
     FAppIds.clear();
+    FAppsWithTraffic.reset();
+    FNewApplications.clear();
 }
 
 void TUsageStore::noteError(int code) {
@@ -251,7 +264,8 @@ bool TUsageStore::prepareSchema() {
     // Every write looks at the interfaces with an allowance: found through
     // this index, not by reading every interface ever seen. (An index
     // changes nothing an earlier version reads.)
-    return exec("CREATE INDEX IF NOT EXISTS interfaces_with_allowance ON interfaces(id) WHERE allowance_gb > 0");
+    return exec("CREATE INDEX IF NOT EXISTS interfaces_with_allowance ON interfaces(id) WHERE allowance_gb > 0") &&
+           exec("CREATE INDEX IF NOT EXISTS applications_with_allowance ON applications(id) WHERE allowance_gb > 0");
 }
 
 // Brings an older file (or a new, empty one) to this version in one
@@ -267,6 +281,7 @@ bool TUsageStore::upgradeSchema() {
     bool good = version >= 0;
     if (good && version == 0) good = exec(kSchema);
     if (good && version <= 1) good = exec(kApplicationsSchema);
+    if (good && version <= 2) good = exec(kApplicationAllowanceSchema);
     if (good && version < kSchemaVersion)
         good = exec(("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str());
     if (good && exec("COMMIT")) return true;
@@ -342,7 +357,17 @@ bool TUsageStore::commitDays(const char* table, TIds& cache, const char* daily, 
     return good;
 }
 
-bool TUsageStore::commitApplications(const TAppUsageBatch& batch) {
+// `firstTraffic` gets the keys whose first traffic on record this is.
+bool TUsageStore::commitApplications(const TAppUsageBatch& batch, std::set<std::string>& firstTraffic) {
+    if (!FAppsWithTraffic) {
+        std::set<std::string> known;
+        Statement q(*this, "SELECT key FROM applications a WHERE EXISTS(SELECT 1 FROM app_daily d WHERE d.application_id = a.id)");
+        while (q.row()) known.insert(q.text(0));
+        if (q.failed()) return false;
+        FAppsWithTraffic = std::move(known);
+    }
+    for (const auto& [at, bytes] : batch.Increments)
+        if (bytes.Total() > 0 && !FAppsWithTraffic->contains(at.first)) firstTraffic.insert(at.first);
     std::map<std::string, std::int64_t> ids;
     bool good = commitDays("applications", FAppIds, "app_daily", "application_id", batch.Names, batch.Increments, ids);
     Statement base(*this,
@@ -376,8 +401,14 @@ bool TUsageStore::Commit(const TUsageBatch& batch) {
                    .bind(5, static_cast<std::int64_t>(b.Counters.Sent))
                    .run();
     }
-    good = good && commitApplications(batch.Applications);
-    if (good && exec("COMMIT")) return true;
+    std::set<std::string> firstTraffic;
+    good = good && commitApplications(batch.Applications, firstTraffic);
+    FNewApplications.clear();
+    if (good && exec("COMMIT")) {
+        if (!FAppsWithTraffic->empty()) FNewApplications.assign(firstTraffic.begin(), firstTraffic.end());
+        FAppsWithTraffic->insert(firstTraffic.begin(), firstTraffic.end());
+        return true;
+    }
     const std::string why = FProblem;  // not the rollback's own complaint
     exec("ROLLBACK");
     FProblem = why;
@@ -500,6 +531,58 @@ std::vector<TAppUsage> TUsageStore::Applications(int from, int to) {
     q.bind(1, std::int64_t{from}).bind(2, std::int64_t{to});
     while (q.row()) out.push_back({q.text(0), q.text(1), {q.bytes(2), q.bytes(3)}});
     return out;
+}
+
+namespace {
+constexpr const char* kApplicationColumns =
+    "SELECT id, key, name, allowance_gb, allowance_daily, billing_day, notified_period, notified_level FROM applications";
+}
+
+std::vector<TUsageApplication> TUsageStore::ApplicationsWithAllowance() { return applications(" WHERE allowance_gb > 0"); }
+
+std::optional<TUsageApplication> TUsageStore::Application(const std::string& key) {
+    auto found = applications(" WHERE key = ?1", &key);
+    if (found.empty()) return std::nullopt;
+    return std::move(found.front());
+}
+
+std::vector<TUsageApplication> TUsageStore::applications(const char* tail, const std::string* key) {
+    std::vector<TUsageApplication> out;
+    if (!FDb) return out;
+    Statement q(*this, (std::string(kApplicationColumns) + tail).c_str());
+    if (key) q.bind(1, *key);
+    while (q.row())
+        out.push_back({q.integer(0), q.text(1), q.text(2), q.real(3), q.integer(4) != 0, static_cast<int>(q.integer(5)),
+                       static_cast<int>(q.integer(6)), static_cast<int>(q.integer(7))});
+    return out;
+}
+
+bool TUsageStore::SetApplicationAllowance(const std::string& key, double gigabytes, bool daily, int billingDay) {
+    if (!FDb) return false;
+    Statement q(*this,
+                "UPDATE applications SET allowance_gb = ?2, allowance_daily = ?3, billing_day = ?4, "
+                "notified_period = 0, notified_level = 0 WHERE key = ?1");
+    return q.bind(1, key)
+               .bind(2, gigabytes > 0 ? gigabytes : 0.0)
+               .bind(3, std::int64_t{daily ? 1 : 0})
+               .bind(4, std::int64_t{billingDay})
+               .run() &&
+           sqlite3_changes(FDb) == 1;
+}
+
+bool TUsageStore::SetApplicationNotified(std::int64_t id, int period, int level) {
+    if (!FDb) return false;
+    Statement q(*this, "UPDATE applications SET notified_period = ?2, notified_level = ?3 WHERE id = ?1");
+    return q.bind(1, id).bind(2, std::int64_t{period}).bind(3, std::int64_t{level}).run();
+}
+
+TUsageBytes TUsageStore::ApplicationSum(std::int64_t id, int from, int to) {
+    if (!FDb) return {};
+    Statement q(*this,
+                "SELECT coalesce(sum(received), 0), coalesce(sum(sent), 0) FROM app_daily "
+                "WHERE application_id = ?1 AND day >= ?2 AND day < ?3");
+    if (!q.bind(1, id).bind(2, std::int64_t{from}).bind(3, std::int64_t{to}).row()) return {};
+    return {q.bytes(0), q.bytes(1)};
 }
 
 void TUsageStore::forEachAppDay(void (*row)(void*, const TAppUsage&, int), void* context) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "usage/usage_records.h"
@@ -20,7 +21,7 @@ namespace vx {
 
 class TUsageStore {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     TUsageStore();
     ~TUsageStore();
@@ -74,6 +75,16 @@ public:
     std::vector<TAppUsageBaseline> AppBaselines();
     // Each application's traffic over the days in [from, to), the most first.
     std::vector<TAppUsage> Applications(int from, int to);
+    // Applications with an allowance (what every write checks), and one by key.
+    std::vector<TUsageApplication> ApplicationsWithAllowance();
+    std::optional<TUsageApplication> Application(const std::string& key);
+    // False when the key is not in the history (it has never been counted).
+    bool SetApplicationAllowance(const std::string& key, double gigabytes, bool daily, int billingDay);
+    bool SetApplicationNotified(std::int64_t id, int period, int level);
+    TUsageBytes ApplicationSum(std::int64_t id, int from, int to);
+    // The applications whose first traffic ever the last Commit wrote. The
+    // first traffic a history gets is where it starts, not news: none then.
+    const std::vector<std::string>& NewApplications() const { return FNewApplications; }
     // Every application's rows: the application (its bytes that day), day;
     // by name, then day.
     template <typename Row>
@@ -94,7 +105,8 @@ private:
                     const std::map<std::string, std::string>& names,
                     const std::map<std::pair<std::string, int>, TUsageBytes>& increments,
                     std::map<std::string, std::int64_t>& ids);
-    bool commitApplications(const TAppUsageBatch& batch);
+    bool commitApplications(const TAppUsageBatch& batch, std::set<std::string>& firstTraffic);
+    std::vector<TUsageApplication> applications(const char* tail, const std::string* key = nullptr);
     void forEachAppDay(void (*row)(void*, const TAppUsage&, int), void* context);
     std::vector<TUsageInterface> interfaces(const char* tail, std::optional<std::int64_t> id = std::nullopt);
     void forEachDay(void (*row)(void*, const std::string&, int, const TUsageBytes&), void* context);
@@ -103,6 +115,10 @@ private:
     // touches the interfaces table only for new or renamed interfaces.
     TIds FIds;
     TIds FAppIds;  // the same for applications
+    // Keys of the applications with traffic on record (read at the first
+    // write), and those the last write added.
+    std::optional<std::set<std::string>> FAppsWithTraffic;
+    std::vector<std::string> FNewApplications;
     sqlite3* FDb = nullptr;
     std::string FPath;
     std::string FProblem;

@@ -75,7 +75,7 @@ std::string readToEnd(int fd) {
     return text;
 }
 
-const TTrafficRow* rowOf(const TAppNetAnswer& a, TRowKind kind, const std::string& id) {
+[[maybe_unused]] const TTrafficRow* rowOf(const TAppNetAnswer& a, TRowKind kind, const std::string& id) {
     for (const TTrafficRow& r : a.Rows)
         if (r.Kind == kind && r.Id == id) return &r;
     return nullptr;

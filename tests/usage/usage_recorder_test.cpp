@@ -260,6 +260,110 @@ TEST_F(UsageRecorderTest, AllowanceWarnsOnceAt80AndOnceAt100PerPeriod) {
     EXPECT_EQ(again.at(0).at(1).toInt(), 80);
 }
 
+// An application's allowance, per day or per billing period: each step
+// adds traffic at a moment and names what must be said then (nothing, 80
+// or 100), once per period however often the history is written.
+TEST_F(UsageRecorderTest, ApplicationAllowancesAreSaidOncePerPeriod) {
+    struct TStep {
+        int Day;
+        std::uint64_t Bytes;  // the application's traffic that step
+        int Said;             // the level said at this step (0: none)
+    };
+    struct TCase {
+        const char* Name;
+        bool Daily;
+        int BillingDay;
+        std::vector<TStep> Steps;
+    };
+    const TCase cases[] = {
+        {"daily", true, 1,
+         {{20261210, 7 * kGB, 0},
+          {20261210, kGB, 80},  // 8 GB of 10
+          {20261210, kGB, 0},
+          {20261210, kGB, 100},
+          {20261210, kGB, 0},
+          {20261211, 5 * kGB, 0},  // a new day starts from nothing
+          {20261211, 3 * kGB, 80},
+          {20261212, 11 * kGB, 100}}},  // past 80 and 100 at once: the higher is said
+        {"monthly from the 15th", false, 15,
+         {{20261210, 8 * kGB, 80},   // the period began on 15 November
+          {20261214, 2 * kGB, 100},
+          {20261215, 7 * kGB, 0},    // a new period
+          {20261231, kGB, 80},
+          {20270114, 2 * kGB, 100},  // still the same period
+          {20270115, kGB, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(FPath);
+        FNow = LocalMidnight(20261210) + 3600;
+        auto app = std::make_shared<TUsageBytes>();
+        auto r = recorder();
+        r->SetApplicationSource([app]() -> std::optional<TAppUsageAnswer> {
+            return TAppUsageAnswer{"i1", {{"app:org.example.Backup", "Backup", *app}}};
+        });
+        QSignalSpy reached(r.get(), &TUsageRecorder::ApplicationAllowanceReached);
+        r->Start(3600000);
+        *app = {1, 0};
+        r->Record();
+        ASSERT_TRUE(r->Store().SetApplicationAllowance("app:org.example.Backup", 10, c.Daily, c.BillingDay));
+        for (const TStep& step : c.Steps) {
+            SCOPED_TRACE(step.Day);
+            FNow = LocalMidnight(step.Day) + 12 * 3600;
+            r->Record();  // the step's bytes go on its day, not over the days since the last
+            app->Received += step.Bytes;
+            reached.clear();
+            r->Record();
+            r->Record();  // nothing new: nothing said again
+            ASSERT_EQ(reached.count(), step.Said ? 1 : 0);
+            if (!step.Said) continue;
+            EXPECT_EQ(reached.at(0).at(0).toString(), "app:org.example.Backup");
+            EXPECT_EQ(reached.at(0).at(1).toString(), "Backup");
+            EXPECT_EQ(reached.at(0).at(2).toBool(), c.Daily);
+            EXPECT_EQ(reached.at(0).at(3).toInt(), step.Said);
+        }
+    }
+    // Not counted yet: no allowance can be set for it.
+    auto r = recorder();
+    r->Start(3600000);
+    EXPECT_FALSE(r->Store().SetApplicationAllowance("app:never.Seen", 1, true, 1));
+}
+
+// The first traffic of an application ever is news once: not again at the
+// next run, not for the traffic a history starts with.
+TEST_F(UsageRecorderTest, AnApplicationsFirstTrafficIsNewsOnceAcrossRuns) {
+    auto rows = std::make_shared<std::vector<TAppUsageReading>>();
+    const auto attach = [rows](TUsageRecorder& r) {
+        r.SetApplicationSource([rows]() -> std::optional<TAppUsageAnswer> { return TAppUsageAnswer{"i1", *rows}; });
+    };
+    *rows = {{"app:org.example.Editor", "Editor", {10, 1}}};
+    {
+        auto r = recorder();
+        attach(*r);
+        QSignalSpy news(r.get(), &TUsageRecorder::NewApplications);
+        r->Start(3600000);
+        EXPECT_EQ(news.count(), 0);  // where the history starts
+        rows->push_back({"app:org.example.Chat", "Chat", {0, 0}});
+        r->Record();
+        EXPECT_EQ(news.count(), 0);  // seen, but no traffic yet
+        rows->back().Totals = {5, 5};
+        (*rows)[0].Totals = {20, 2};
+        r->Record();
+        ASSERT_EQ(news.count(), 1);
+        EXPECT_EQ(news.at(0).at(0).toStringList(), QStringList{"app:org.example.Chat"});
+        EXPECT_EQ(news.at(0).at(1).toStringList(), QStringList{"Chat"});
+        r->Record();
+        EXPECT_EQ(news.count(), 1);
+    }
+    rows->back().Totals = {50, 50};
+    auto r = recorder();
+    attach(*r);
+    QSignalSpy news(r.get(), &TUsageRecorder::NewApplications);
+    r->Start(3600000);
+    r->Record();
+    EXPECT_EQ(news.count(), 0);
+}
+
 TEST_F(UsageRecorderTest, ADamagedHistoryIsReportedOnceAndRecordingGoesOn) {
     test::WriteWholeFile(FPath, std::string(4096, '\x13'));
     auto r = recorder();

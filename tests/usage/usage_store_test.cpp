@@ -269,6 +269,7 @@ TEST_F(UsageStoreTest, AVersionOneHistoryGainsApplicationsAndKeepsEveryRow) {
         batch.Applications.Increments[{"app:org.example.Browser", 20261202}] = {8, 1};
         batch.Applications.Baselines.push_back({"app:org.example.Browser", "instance-1", {8, 1}});
         ASSERT_TRUE(store.Commit(batch)) << store.Problem();
+        ASSERT_TRUE(store.SetApplicationAllowance("app:org.example.Browser", 2.5, true, 15));
     }
     EXPECT_EQ(userVersion(path()), TUsageStore::kSchemaVersion);
     TUsageStore store;
@@ -280,6 +281,12 @@ TEST_F(UsageStoreTest, AVersionOneHistoryGainsApplicationsAndKeepsEveryRow) {
     EXPECT_EQ(apps[0].Bytes, (TUsageBytes{8, 1}));
     ASSERT_EQ(store.AppBaselines().size(), 1u);
     EXPECT_EQ(store.AppBaselines()[0].Instance, "instance-1");
+    const auto browser = store.Application("app:org.example.Browser");
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->AllowanceGB, 2.5);
+    EXPECT_TRUE(browser->Daily);
+    EXPECT_EQ(browser->BillingDay, 15);
+    EXPECT_EQ(store.ApplicationsWithAllowance().size(), 1u);
 }
 
 TEST_F(UsageStoreTest, ApplicationsAddUpPerDayAndComeMostFirst) {
