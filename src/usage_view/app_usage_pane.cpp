@@ -6,12 +6,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "appnet/appnet_client.h"
 #include "appnet_view/traffic_row_view.h"
 #include "usage/app_usage_source.h"
+#include "usage_view/app_allowance_box.h"
 #include "usage_view/usage_bar_chart.h"
 #include "usage_view/usage_periods.h"
 #include "watcher/display_helpers.h"
@@ -60,13 +62,21 @@ TAppUsagePane::TAppUsagePane(TUsageRecorder& recorder, QWidget* parent)
     TopChart->SetElidedLabels(true);
     outer->addWidget(TopChart, 2);
 
+    Allowance = new TAppAllowanceBox(FRecorder, this);
+    outer->addWidget(Allowance);
+
     connect(cbPeriod, &QComboBox::currentIndexChanged, this, &TAppUsagePane::Refresh);
+    connect(List, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        Allowance->Show(item ? item->data(colName, kKeyRole).toString().toStdString() : std::string());
+    });
 }
 
 void TAppUsagePane::Refresh() {
     const auto [from, to] =
         UsagePeriodRange(cbPeriod->currentIndex(), FRecorder.Today(), static_cast<int>(QLocale::system().firstDayOfWeek()));
     const std::vector<TAppUsage> used = FRecorder.Store().Applications(from, to);
+    const QString chosen = List->currentItem() ? List->currentItem()->data(colName, kKeyRole).toString() : QString();
+    const QSignalBlocker quiet(List);  // the chosen row is chosen again below
     List->setSortingEnabled(false);
     List->clear();
     std::vector<TUsageBar> top;
@@ -82,6 +92,7 @@ void TAppUsagePane::Refresh() {
             }
         }
         item->setText(colName, name);
+        item->setData(colName, kKeyRole, QString::fromStdString(app.Key));
         const std::uint64_t values[] = {app.Bytes.Received, app.Bytes.Sent, app.Bytes.Total()};
         for (int c = colDownload; c < colCount; ++c) {
             const double value = static_cast<double>(values[c - colDownload]);
@@ -93,6 +104,11 @@ void TAppUsagePane::Refresh() {
         if (top.size() < kTopCount) top.push_back({name, name, app.Bytes});  // the store gives the most first
     }
     List->setSortingEnabled(true);
+    QTreeWidgetItem* again = nullptr;
+    for (int i = 0; i < List->topLevelItemCount() && !chosen.isEmpty(); ++i)
+        if (List->topLevelItem(i)->data(colName, kKeyRole).toString() == chosen) again = List->topLevelItem(i);
+    List->setCurrentItem(again);
+    Allowance->Show(again ? chosen.toStdString() : std::string());
     lEmpty->setVisible(used.empty());
     TopChart->SetBars(std::move(top));
 }

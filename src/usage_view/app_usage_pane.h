@@ -4,7 +4,7 @@
 // application's download, upload and total from the usage history, the
 // most first (sortable by any column), and the ten that used the most as
 // bars. Applications are named by their desktop entries, as in the
-// Applications window.
+// Applications window. The chosen application's allowance below.
 
 #include <QWidget>
 
@@ -16,6 +16,7 @@ class QTreeWidget;
 
 namespace vx {
 
+class TAppAllowanceBox;
 class TUsageBarChart;
 
 class TAppUsagePane : public QWidget {
@@ -33,6 +34,10 @@ public:
     QTreeWidget* List;
     TUsageBarChart* TopChart;
     QLabel* lEmpty;  // shown when the period has no traffic per application
+    TAppAllowanceBox* Allowance;
+
+    // The row's key in the history ("app:org.example.Editor").
+    static constexpr int kKeyRole = Qt::UserRole + 1;
 
 private:
     TUsageRecorder& FRecorder;

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include "sysinfo/format_settings.h"
 #include "support/fake_link_source.h"
 #include "usage/usage_day.h"
+#include "usage_view/app_allowance_box.h"
 #include "usage_view/app_usage_pane.h"
 #include "usage_view/usage_bar_chart.h"
 #include "usage_view/usage_periods.h"
@@ -242,6 +245,58 @@ TEST_F(UsageWindowTest, ApplicationsOfAPeriodMostFirstWithTheTopTenAsBars) {
     EXPECT_TRUE(csv.starts_with("application,key,date,received_bytes,sent_bytes\nApp 1,app:1,2026-12-09,1048576,0\n"
                                 "App 1,app:1,2026-12-10,104857600,0\n"))
         << csv;
+}
+
+// The chosen application's allowance: set per day or per billing period
+// (the interfaces' billing day), kept, and its bar follows the traffic.
+TEST_F(UsageWindowTest, AnApplicationsAllowanceIsSetAndShownAsABar) {
+    TUsageBytes backup{0, 0};
+    FRecorder->SetApplicationSource([&backup]() -> std::optional<TAppUsageAnswer> {
+        return TAppUsageAnswer{"i1", {{"app:org.example.Backup", "Backup", backup}}};
+    });
+    const std::int64_t eth0 = [&] {
+        traffic(20261210, 1, 1);
+        return FRecorder->Store().Interfaces().at(0).Id;
+    }();
+    ASSERT_TRUE(FRecorder->Store().SetAllowance(eth0, 100, 20));
+    backup = {400 * kMB, 0};
+    traffic(20261210, 0, 0);
+
+    TUsageWindow w(*FRecorder);
+    w.Tabs->setCurrentWidget(w.Applications);
+    w.show();
+    TAppAllowanceBox& box = *w.Applications->Allowance;
+    EXPECT_FALSE(box.cbLimit->isEnabled());  // nothing chosen
+    w.Applications->List->setCurrentItem(w.Applications->List->topLevelItem(0));
+    ASSERT_TRUE(box.cbLimit->isEnabled());
+    EXPECT_FALSE(box.pbUsed->isVisible());
+
+    box.sbGigabytes->setValue(1);
+    box.cbSpan->setCurrentIndex(TAppAllowanceBox::spDay);
+    box.cbLimit->setChecked(true);
+    const auto stored = FRecorder->Store().Application("app:org.example.Backup");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->AllowanceGB, 1);
+    EXPECT_TRUE(stored->Daily);
+    ASSERT_TRUE(box.pbUsed->isVisible());
+    EXPECT_EQ(box.pbUsed->value(), 39);  // 400 MB of 1024
+    EXPECT_EQ(box.lUsed->text().toStdString(), "400.00 MB of 1.00 GB used today.");
+
+    // Per billing period: from the 20th, as the interface's allowance.
+    box.cbSpan->setCurrentIndex(TAppAllowanceBox::spBillingPeriod);
+    EXPECT_EQ(FRecorder->Store().Application("app:org.example.Backup")->BillingDay, 20);
+    EXPECT_NE(box.lUsed->text().indexOf(QLocale::system().toString(QDate(2026, 11, 20), QLocale::ShortFormat)), -1)
+        << box.lUsed->text().toStdString();
+
+    // The next write moves the bar, and the choice stays on the row.
+    backup.Received += 624 * kMB;
+    FRecorder->Record();
+    EXPECT_EQ(box.pbUsed->value(), 100);
+    EXPECT_EQ(w.Applications->List->currentItem()->data(0, TAppUsagePane::kKeyRole).toString(), "app:org.example.Backup");
+
+    box.cbLimit->setChecked(false);
+    EXPECT_EQ(FRecorder->Store().Application("app:org.example.Backup")->AllowanceGB, 0);
+    EXPECT_FALSE(box.pbUsed->isVisible());
 }
 
 TEST_F(UsageWindowTest, WithoutAHistoryItSaysWhy) {
