@@ -113,6 +113,61 @@
     </message>
 </context>
 <context>
+    <name>vx::TAppAllowanceBox</name>
+    <message>
+        <source>Allowance of the application</source>
+        <translation>Limit aplikace</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>Omezit</translation>
+    </message>
+    <message>
+        <source>Download and upload together; 1 GB is 1024 MB</source>
+        <translation>Stahování a odesílání dohromady; 1 GB je 1024 MB</translation>
+    </message>
+    <message>
+        <source>per day</source>
+        <translation>za den</translation>
+    </message>
+    <message>
+        <source>per billing period</source>
+        <translation>za zúčtovací období</translation>
+    </message>
+    <message>
+        <source>Used of the allowance</source>
+        <translation>Vyčerpáno z limitu</translation>
+    </message>
+    <message>
+        <source>No allowance set.</source>
+        <translation>Limit není nastaven.</translation>
+    </message>
+    <message>
+        <source>Choose an application in the list.</source>
+        <translation>Vyberte aplikaci v seznamu.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 used today.</source>
+        <translation>Dnes vyčerpáno %1 z %2.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 used from %3 to %4.</source>
+        <translation>Vyčerpáno %1 z %2 od %3 do %4.</translation>
+    </message>
+    <message>
+        <source>the usage history is not open</source>
+        <translation>historie využití není otevřená</translation>
+    </message>
+    <message>
+        <source>Usage</source>
+        <translation>Využití</translation>
+    </message>
+    <message>
+        <source>The allowance could not be saved: %1. Try again in a moment.</source>
+        <translation>Limit se nepodařilo uložit: %1. Zkuste to za chvíli znovu.</translation>
+    </message>
+</context>
+<context>
     <name>vx::TAppUsagePane</name>
     <message>
         <source>P&amp;eriod:</source>
@@ -424,6 +479,14 @@
         <source>S&amp;low (2 s)</source>
         <translation>&amp;Pomalý (2 s)</translation>
     </message>
+    <message>
+        <source>A desktop notification the first time an application uses the network</source>
+        <translation>Oznámení na ploše, když aplikace poprvé použije síť</translation>
+    </message>
+    <message>
+        <source>Tell When an Application First Uses the Net&amp;work</source>
+        <translation>Oznámit, když aplikace poprvé použije sí&amp;ť</translation>
+    </message>
 </context>
 <context>
     <name>vx::TMainWindow</name>
@@ -520,6 +583,53 @@
     </message>
 </context>
 <context>
+    <name>vx::TUsageAlerts</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 z %2</translation>
+    </message>
+    <message>
+        <source>Allowance</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>%1 has used its monthly allowance: %2.</source>
+        <translation>%1 vyčerpalo svůj měsíční limit: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its monthly allowance: %3.</source>
+        <translation>%1 využilo %2 % svého měsíčního limitu: %3.</translation>
+    </message>
+    <message>
+        <source>%1 has used its daily allowance: %2.</source>
+        <translation>%1 vyčerpalo svůj denní limit: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used its allowance for the billing period: %2.</source>
+        <translation>%1 vyčerpalo svůj limit za zúčtovací období: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its daily allowance: %3.</source>
+        <translation>%1 využilo %2 % svého denního limitu: %3.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its allowance for the billing period: %3.</source>
+        <translation>%1 využilo %2 % svého limitu za zúčtovací období: %3.</translation>
+    </message>
+    <message>
+        <source>New application on the network</source>
+        <translation>Nová aplikace v síti</translation>
+    </message>
+    <message>
+        <source>%1 is using the network for the first time.</source>
+        <translation>%1 poprvé používá síť.</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Zobrazit</translation>
+    </message>
+</context>
+<context>
     <name>vx::TUsageBarChart</name>
     <message>
         <source>No traffic.</source>
@@ -536,21 +646,6 @@ Upload: %3</source>
         <translation>%1
 Stahování: %2
 Odesílání: %3</translation>
-    </message>
-</context>
-<context>
-    <name>vx::TUsagePart</name>
-    <message>
-        <source>%1 of %2</source>
-        <translation>%1 z %2</translation>
-    </message>
-    <message>
-        <source>%1 has used its monthly allowance: %2.</source>
-        <translation>%1 vyčerpalo svůj měsíční limit: %2.</translation>
-    </message>
-    <message>
-        <source>%1 has used %2 % of its monthly allowance: %3.</source>
-        <translation>%1 využilo %2 % svého měsíčního limitu: %3.</translation>
     </message>
 </context>
 <context>

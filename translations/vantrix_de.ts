@@ -113,6 +113,61 @@
     </message>
 </context>
 <context>
+    <name>vx::TAppAllowanceBox</name>
+    <message>
+        <source>Allowance of the application</source>
+        <translation>Kontingent der Anwendung</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>Begrenzen</translation>
+    </message>
+    <message>
+        <source>Download and upload together; 1 GB is 1024 MB</source>
+        <translation>Download und Upload zusammen; 1 GB sind 1024 MB</translation>
+    </message>
+    <message>
+        <source>per day</source>
+        <translation>pro Tag</translation>
+    </message>
+    <message>
+        <source>per billing period</source>
+        <translation>pro Abrechnungszeitraum</translation>
+    </message>
+    <message>
+        <source>Used of the allowance</source>
+        <translation>Verbrauch des Kontingents</translation>
+    </message>
+    <message>
+        <source>No allowance set.</source>
+        <translation>Kein Kontingent festgelegt.</translation>
+    </message>
+    <message>
+        <source>Choose an application in the list.</source>
+        <translation>Wählen Sie eine Anwendung in der Liste.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 used today.</source>
+        <translation>%1 von %2 heute verbraucht.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 used from %3 to %4.</source>
+        <translation>%1 von %2 verbraucht vom %3 bis %4.</translation>
+    </message>
+    <message>
+        <source>the usage history is not open</source>
+        <translation>der Verbrauchsverlauf ist nicht geöffnet</translation>
+    </message>
+    <message>
+        <source>Usage</source>
+        <translation>Verbrauch</translation>
+    </message>
+    <message>
+        <source>The allowance could not be saved: %1. Try again in a moment.</source>
+        <translation>Das Kontingent konnte nicht gespeichert werden: %1. Versuchen Sie es gleich noch einmal.</translation>
+    </message>
+</context>
+<context>
     <name>vx::TAppUsagePane</name>
     <message>
         <source>P&amp;eriod:</source>
@@ -424,6 +479,14 @@
         <source>S&amp;low (2 s)</source>
         <translation>&amp;Langsam (2 s)</translation>
     </message>
+    <message>
+        <source>A desktop notification the first time an application uses the network</source>
+        <translation>Eine Desktop-Benachrichtigung, wenn eine Anwendung zum ersten Mal das Netz nutzt</translation>
+    </message>
+    <message>
+        <source>Tell When an Application First Uses the Net&amp;work</source>
+        <translation>Melden, wenn eine Anwendung erstmals das Net&amp;z nutzt</translation>
+    </message>
 </context>
 <context>
     <name>vx::TMainWindow</name>
@@ -520,6 +583,53 @@
     </message>
 </context>
 <context>
+    <name>vx::TUsageAlerts</name>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <source>Allowance</source>
+        <translation>Kontingent</translation>
+    </message>
+    <message>
+        <source>%1 has used its monthly allowance: %2.</source>
+        <translation>%1 hat sein monatliches Kontingent verbraucht: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its monthly allowance: %3.</source>
+        <translation>%1 hat %2 % seines monatlichen Kontingents verbraucht: %3.</translation>
+    </message>
+    <message>
+        <source>%1 has used its daily allowance: %2.</source>
+        <translation>%1 hat sein Tageskontingent verbraucht: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used its allowance for the billing period: %2.</source>
+        <translation>%1 hat sein Kontingent für den Abrechnungszeitraum verbraucht: %2.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its daily allowance: %3.</source>
+        <translation>%1 hat %2 % seines Tageskontingents verbraucht: %3.</translation>
+    </message>
+    <message>
+        <source>%1 has used %2 % of its allowance for the billing period: %3.</source>
+        <translation>%1 hat %2 % seines Kontingents für den Abrechnungszeitraum verbraucht: %3.</translation>
+    </message>
+    <message>
+        <source>New application on the network</source>
+        <translation>Neue Anwendung im Netz</translation>
+    </message>
+    <message>
+        <source>%1 is using the network for the first time.</source>
+        <translation>%1 nutzt das Netz zum ersten Mal.</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>vx::TUsageBarChart</name>
     <message>
         <source>No traffic.</source>
@@ -536,21 +646,6 @@ Upload: %3</source>
         <translation>%1
 Download: %2
 Upload: %3</translation>
-    </message>
-</context>
-<context>
-    <name>vx::TUsagePart</name>
-    <message>
-        <source>%1 of %2</source>
-        <translation>%1 von %2</translation>
-    </message>
-    <message>
-        <source>%1 has used its monthly allowance: %2.</source>
-        <translation>%1 hat sein monatliches Kontingent verbraucht: %2.</translation>
-    </message>
-    <message>
-        <source>%1 has used %2 % of its monthly allowance: %3.</source>
-        <translation>%1 hat %2 % seines monatlichen Kontingents verbraucht: %3.</translation>
     </message>
 </context>
 <context>

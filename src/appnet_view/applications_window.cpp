@@ -124,10 +124,14 @@ void TApplicationsWindow::SetWatched(std::function<bool(TRowKind, const std::str
 }
 
 void TApplicationsWindow::SelectRow(TRowKind kind, const std::string& id) {
-    if (QTreeWidgetItem* item = RowOf(kind, id)) {
-        List->setCurrentItem(item);
-        List->scrollToItem(item);
+    QTreeWidgetItem* item = RowOf(kind, id);
+    if (!item) {
+        FToSelect.emplace(kind, id);  // at the answer that lists it
+        return;
     }
+    FToSelect.reset();
+    List->setCurrentItem(item);
+    List->scrollToItem(item);
 }
 
 void TApplicationsWindow::showRowMenu(const QPoint& at) {
@@ -256,6 +260,10 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
     FTaps = std::move(current);
     List->setSortingEnabled(true);
     if (!FWidened) widenForNames();
+    if (FToSelect && RowOf(FToSelect->first, FToSelect->second)) {
+        const auto [kind, id] = *FToSelect;
+        SelectRow(kind, id);
+    }
 }
 
 void TApplicationsWindow::widenForNames() {

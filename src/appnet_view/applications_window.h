@@ -52,7 +52,8 @@ public:
     void ShowLatest();
     // Which rows are watched (their check boxes follow it).
     void SetWatched(std::function<bool(TRowKind, const std::string&)> watched);
-    // The row of an application comes into view, selected.
+    // The row of an application comes into view, selected (when the
+    // counter has not listed it yet, once it does).
     void SelectRow(TRowKind kind, const std::string& id);
     // What the window says instead of the list; "" while it shows the list.
     QString Problem() const;
@@ -96,6 +97,7 @@ private:
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;
     bool FWidened = false;
+    std::optional<std::pair<TRowKind, std::string>> FToSelect;  // asked for before it was listed
 };
 
 }  // namespace vx

@@ -42,6 +42,8 @@ TMainMenus::TMainMenus(QMainWindow* window) {
     acRemoteHosts = make("acRemoteHosts", tr("Remote Host&s..."), {}, false, false);
     acApplications = make("acApplications", tr("Traffic &by Application..."), {}, false, false);
     acApplications->setStatusTip(tr("Which application uses the network"));
+    acNewApplications = make("acNewApplications", tr("Tell When an Application First Uses the Net&work"), {}, true, false);
+    acNewApplications->setStatusTip(tr("A desktop notification the first time an application uses the network"));
     acRemoteHosts->setStatusTip(tr("Other machines whose interfaces are listed, read from their node exporter"));
 
     QMenuBar* bar = window->menuBar();
@@ -56,7 +58,7 @@ TMainMenus::TMainMenus(QMainWindow* window) {
 
     ViewMenu = bar->addMenu(tr("&View"));
     ViewMenu->setToolTipsVisible(true);
-    for (QAction* a : {acIntfView, acOOI, acHideVirtual, acUsage, acApplications}) ViewMenu->addAction(a);
+    for (QAction* a : {acIntfView, acOOI, acHideVirtual, acUsage, acApplications, acNewApplications}) ViewMenu->addAction(a);
     ViewMenu->addSeparator();
     for (QAction* a : {acOnTop, acCaption}) ViewMenu->addAction(a);
     ViewMenu->addSeparator();
@@ -89,7 +91,7 @@ TMainMenus::TMainMenus(QMainWindow* window) {
     PopupMenu1 = new QMenu(window);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setToolTipsVisible(true);
-    for (QAction* a : {acIntfView, acOOI, acHideVirtual, acUsage, acApplications}) PopupMenu1->addAction(a);
+    for (QAction* a : {acIntfView, acOOI, acHideVirtual, acUsage, acApplications, acNewApplications}) PopupMenu1->addAction(a);
     PopupMenu1->addMenu(MonitorMenu);
     PopupMenu1->addSeparator();
     for (QAction* a : {acOnTop, acCaption}) PopupMenu1->addAction(a);

@@ -41,6 +41,7 @@ public:
     QAction* acHideVirtual;   // the list without virtual interfaces (the uplink total stays)
     QAction* acRemoteHosts;   // "Remote Hosts...": other machines' exporters, listed under their names
     QAction* acApplications;  // the Applications window: traffic per application
+    QAction* acNewApplications;  // told when an application first uses the network (opt-in)
     QAction *pmTransfer, *pmSpeed, *pmFast, *pmNormal, *pmSlow;
     QActionGroup *UnitGroup, *PeriodGroup;
     QMenu* MainMenuFile;

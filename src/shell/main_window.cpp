@@ -12,17 +12,20 @@
 #include <utility>
 
 #include "about/about_dialog.h"
+#include "appnet_view/applications_window.h"
 #include "canvas/painter_canvas.h"
 #include "netconfig/kernel_link_source.h"
 #include "netconfig/uplink_link_source.h"
 #include "persistence/desktop_metrics.h"
 #include "remote_view/remote_hosts_dialog.h"
 #include "shell/autostart.h"
+#include "shell/desktop_notifier.h"
 #include "shell/desktop_session.h"
 #include "shell/interface_tree.h"
 #include "shell/settings_location.h"
 #include "shell/startup.h"
 #include "shell/taskbar_hint.h"
+#include "shell/usage_alerts.h"
 #include "shell/tooltip_timing.h"
 #include "shell/window_modes.h"
 #include "sysinfo/version_info.h"
@@ -88,6 +91,11 @@ TMainWindow::TMainWindow(std::shared_ptr<ILinkSource> source, QWidget* parent, s
     FUsage = new TUsagePart(this, LayoutStorage ? LayoutStorage->FileName() : std::string(), FLinks, UsageIntervalMs,
                             AppNetSocket, FClock, notify);
     FRemote->SetUsage(FUsage->Recorder());
+    FNotifier = new TDesktopNotifier(this);
+    if (FUsage->Recorder())
+        FAlerts = new TUsageAlerts(this, *FUsage->Recorder(), *FNotifier, notify, [this](TRowKind kind, const std::string& id) {
+            if (TApplicationsWindow* window = ShowApplications()) window->SelectRow(kind, id);
+        });
     FStack->SetUsageOf([this](const QString& name) { ShowUsage(name); });
     FChangeNotifier = std::make_unique<TNetworkChangeNotifier>();
     FChangeNotifier->OnChange = [this](QObject*, std::uint32_t) {
@@ -118,6 +126,7 @@ void TMainWindow::registerLayout() {
     lm.Add(FMenus->acPersistent, {QStringLiteral("Checked")});
     lm.Add(FMenus->acCaption, {QStringLiteral("Checked")});
     lm.Add(FMenus->acHideVirtual, {QStringLiteral("Checked")});
+    lm.Add(FMenus->acNewApplications, {QStringLiteral("Checked")});
     lm.StoredValues().AddItem(QStringLiteral("Units"), 0);
     lm.StoredValues().AddItem(QStringLiteral("Period"), 1);
     lm.StoredValues().AddItem(QStringLiteral("TrayReadout"), QString());
@@ -147,6 +156,7 @@ void TMainWindow::FormAfterRestore() {
     FRemote->Load();
     FApps->SetPeriod(period());
     FApps->Load(LayoutManager().Storage().get());
+    if (FAlerts) FAlerts->SetTellNewApplications(FMenus->acNewApplications->isChecked());
     RefreshData();
     FTray->ShowReadout(TrayReadoutInterface(), units(), period());
 }
@@ -333,6 +343,9 @@ void TMainWindow::connectCommands() {
         if (dialog.exec() == QDialog::Accepted) SetRemoteHosts(dialog.Hosts());
     });
     connect(m.acApplications, &QAction::triggered, this, [this] { ShowApplications(); });
+    connect(m.acNewApplications, &QAction::toggled, this, [this](bool on) {
+        if (FAlerts) FAlerts->SetTellNewApplications(on);
+    });
     connect(m.MonitorMenu, &QMenu::triggered, this, [this](QAction* item) {
         const int i = FSnapshot->FindAdapter(static_cast<std::int64_t>(item->data().toLongLong()));
         if (i >= 0) userChecked(TTrafficMeter::kThisMachine, FSnapshot->Adapter(static_cast<std::uint16_t>(i)), item->isChecked());

@@ -31,6 +31,8 @@
 namespace vx {
 
 class TApplicationsWindow;
+class TDesktopNotifier;
+class TUsageAlerts;
 class TInterfaceTree;
 class TUsageWindow;
 class Tfrm_vx_Watcher;
@@ -135,6 +137,8 @@ private:
     TApplicationWatchers* FApps = nullptr;
     TBeatTimer* FListTimer;  // the list's once-a-second update ("ListTimer")
     TUsagePart* FUsage = nullptr;
+    TDesktopNotifier* FNotifier = nullptr;
+    TUsageAlerts* FAlerts = nullptr;  // while there is a usage history
     TWindowModes* FModes = nullptr;
 };
 

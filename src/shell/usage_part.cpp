@@ -21,15 +21,6 @@ TUsagePart::TUsagePart(QWidget* window, const std::string& settingsFile, std::sh
     FRecorder->SetApplicationSource(CounterServiceSource(FSocket, 5000, std::chrono::minutes(30),
                                                          [recorder = FRecorder] { return recorder->NowTime(); }));
     connect(FRecorder, &TUsageRecorder::Problem, this, [notify](const QString& message) { notify(message, true); });
-    connect(FRecorder, &TUsageRecorder::AllowanceReached, this,
-            [notify](const QString& name, int percent, quint64 used, quint64 allowance) {
-                const QString figures = tr("%1 of %2").arg(QString::fromStdString(FormatSize(static_cast<double>(used))),
-                                                           QString::fromStdString(FormatSize(static_cast<double>(allowance))));
-                notify(percent >= 100
-                           ? tr("%1 has used its monthly allowance: %2.").arg(name, figures)
-                           : tr("%1 has used %2 % of its monthly allowance: %3.").arg(name).arg(percent).arg(figures),
-                       percent >= 100);
-            });
     // Opening the history and the first reading wait until the window is up
     // and painted: they are no part of a start the user waits for.
     QTimer::singleShot(kDeferredStartDelayMs, FRecorder, [this, intervalMs] { FRecorder->Start(intervalMs); });

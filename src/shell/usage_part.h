@@ -2,8 +2,7 @@
 
 // The main window's usage part: the recorder that keeps the usage history
 // of this machine's interfaces, the remote hosts' and the applications'
-// (where the counter service answers), the allowance messages, and the
-// Usage window.
+// (where the counter service answers), and the Usage window.
 
 #include <QObject>
 #include <QPointer>

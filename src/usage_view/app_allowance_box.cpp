@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <initializer_list>
 
 #include "usage/allowance.h"
 #include "usage/usage_day.h"
@@ -85,9 +86,9 @@ void TAppAllowanceBox::Show(const std::string& key) {
             cbSpan->setCurrentIndex(app->Daily ? spDay : spBillingPeriod);
         }
     }
-    cbLimit->setEnabled(app.has_value());
-    sbGigabytes->setEnabled(limited);
-    cbSpan->setEnabled(limited);
+    // Nothing greyed out: without an application there is nothing to set,
+    // and the amount may be chosen before the limit is checked.
+    for (QWidget* control : std::initializer_list<QWidget*>{cbLimit, sbGigabytes, cbSpan}) control->setVisible(app.has_value());
     pbUsed->setVisible(limited);
     if (!limited) {
         lUsed->setText(app ? tr("No allowance set.") : tr("Choose an application in the list."));

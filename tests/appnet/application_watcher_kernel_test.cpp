@@ -26,41 +26,11 @@ protected:
         TMainWindow::AppNetSocket = FSocket;
     }
     void TearDown() override {
-        stopSenders();
         TMainWindow::AppNetSocket = kAppNetSocket;
         LayoutStorage.reset();
         AppNetServiceFixture::TearDown();
     }
 
-    // A child in `scope` sending `perTick` datagrams of 1000 bytes every
-    // 100 ms, paced on the clock, until it is stopped.
-    void startSender(const std::string& scope, int perTick) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::ofstream(FUser + "/" + scope + "/cgroup.procs") << "0" << std::endl;
-            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(9);
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            const std::string payload(1000, 'x');
-            auto next = std::chrono::steady_clock::now();
-            for (;;) {
-                for (int i = 0; i < perTick; ++i)
-                    ::sendto(fd, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-                next += std::chrono::milliseconds(100);
-                std::this_thread::sleep_until(next);
-            }
-        }
-        FSenders.push_back(child);
-    }
-    void stopSenders() {
-        for (const pid_t child : FSenders) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-        FSenders.clear();
-    }
     // The figures of each beat for `seconds`, as the two panels showed them.
     static std::vector<std::pair<TTrafficFigures, TTrafficFigures>> watch(Tfrm_vx_Watcher* a, Tfrm_vx_Watcher* b,
                                                                           int seconds) {
@@ -79,8 +49,6 @@ protected:
         std::sort(values.begin(), values.end());
         return values.empty() ? 0 : values[values.size() / 2];
     }
-
-    std::vector<pid_t> FSenders;
 };
 
 TEST_F(ApplicationWatcherKernelTest, EachWatcherShowsItsApplicationsRateAndTotal) {

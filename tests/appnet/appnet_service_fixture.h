@@ -100,6 +100,7 @@ protected:
         start();
     }
     void TearDown() override {
+        stopSenders();
         stop();
         for (auto dir = FMade.rbegin(); dir != FMade.rend(); ++dir) ::rmdir(dir->c_str());
     }
@@ -201,8 +202,39 @@ protected:
         ::close(fd);
     }
 
+    // A child in `scope` sending `perTick` datagrams of 1000 bytes every
+    // 100 ms, paced on the clock, until it is stopped.
+    void startSender(const std::string& scope, int perTick) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close_range(3, ~0U, 0);  // the parent's files (a history's lock) stay the parent's
+            std::ofstream(FUser + "/" + scope + "/cgroup.procs") << "0" << std::endl;
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(9);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const std::string payload(1000, 'x');
+            auto next = std::chrono::steady_clock::now();
+            for (;;) {
+                for (int i = 0; i < perTick; ++i)
+                    ::sendto(fd, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+                next += std::chrono::milliseconds(100);
+                std::this_thread::sleep_until(next);
+            }
+        }
+        FSenders.push_back(child);
+    }
+    void stopSenders() {
+        for (const pid_t child : FSenders) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        FSenders.clear();
+    }
     test::TTempDir FDir;
     std::string FRoot, FUser, FSocket;
+    std::vector<pid_t> FSenders;
     std::vector<std::string> FMade;
     pid_t FService = -1;
 };

@@ -290,11 +290,14 @@ TEST_P(LooksTest, EveryTextFitsAndCanBeRead) {
                                              {"system:", "The system", {65536, 65536}}}};
                  });
                  r->Start(3600000);
+                 r->Record();
+                 r->Store().SetApplicationAllowance("app:org.example.Browser", 3, false, 1);
                  return r;
              }();
              auto w = std::make_unique<TUsageWindow>(*recorder);
              w->Tabs->setCurrentWidget(w->Applications);
              w->show();
+             w->Applications->List->setCurrentItem(w->Applications->List->topLevelItem(0));  // its allowance below
              return std::unique_ptr<QWidget>(std::move(w));
          }},
         {"about",

@@ -266,9 +266,9 @@ TEST_F(UsageWindowTest, AnApplicationsAllowanceIsSetAndShownAsABar) {
     w.Tabs->setCurrentWidget(w.Applications);
     w.show();
     TAppAllowanceBox& box = *w.Applications->Allowance;
-    EXPECT_FALSE(box.cbLimit->isEnabled());  // nothing chosen
+    EXPECT_FALSE(box.cbLimit->isVisible());  // nothing chosen
     w.Applications->List->setCurrentItem(w.Applications->List->topLevelItem(0));
-    ASSERT_TRUE(box.cbLimit->isEnabled());
+    ASSERT_TRUE(box.cbLimit->isVisible());
     EXPECT_FALSE(box.pbUsed->isVisible());
 
     box.sbGigabytes->setValue(1);
