@@ -7,7 +7,8 @@
 # where systemd would put it: only /user.slice/user-N.slice says whose). Vantrix
 # opens View > Traffic by Application... and the window is saved. Then
 # Vantrix is closed (its usage history books what the counter counted) and
-# started again, and the Usage window's Applications tab is saved too.
+# started again, and the Usage window's Applications tab is saved too, the
+# downloader chosen with a daily allowance.
 #   sudo scripts/applications_screenshot.sh [BUILD] [OUT.png] [USAGE_OUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -98,11 +99,19 @@ echo "saved $out"
 # shows the day so far per application.
 kill "$vantrix"
 wait "$vantrix" 2>/dev/null || true
+# The downloader gets a daily allowance it has used three fifths of.
+history=$(find "$XDG_CONFIG_HOME" -name '*.usage.sqlite' | head -n1)
+sqlite3 "$history" "UPDATE applications SET allowance_daily = 1, allowance_gb =
+  (SELECT sum(received + sent) FROM app_daily WHERE application_id = applications.id) / 0.6 / 1073741824.0
+  WHERE key = 'app:org.example.Downloader'"
 start_vantrix 2
 press_keys "$win" ctrl+u
 usage=$(wait_for_window Usage)
 sleep 1
 xdotool key --window "$usage" alt+p
+sleep 1
+# The downloader's row chosen: its allowance below the list.
+xdotool key --window "$usage" Tab Home
 sleep 1
 save_frame "$usage" "$usage_out"
 echo "saved $usage_out"
