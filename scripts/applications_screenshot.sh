@@ -99,10 +99,9 @@ echo "saved $out"
 # shows the day so far per application.
 kill "$vantrix"
 wait "$vantrix" 2>/dev/null || true
-# The downloader gets a daily allowance it has used three fifths of.
+# The downloader gets a daily allowance of 20 MB.
 history=$(find "$XDG_CONFIG_HOME" -name '*.usage.sqlite' | head -n1)
-sqlite3 "$history" "UPDATE applications SET allowance_daily = 1, allowance_gb =
-  (SELECT sum(received + sent) FROM app_daily WHERE application_id = applications.id) / 0.6 / 1073741824.0
+sqlite3 "$history" "UPDATE applications SET allowance_daily = 1, allowance_gb = 0.02
   WHERE key = 'app:org.example.Downloader'"
 start_vantrix 2
 press_keys "$win" ctrl+u
@@ -111,7 +110,7 @@ sleep 1
 xdotool key --window "$usage" alt+p
 sleep 1
 # The downloader's row chosen: its allowance below the list.
-xdotool key --window "$usage" Tab Home
+xdotool key --window "$usage" Tab Tab Home
 sleep 1
 save_frame "$usage" "$usage_out"
 echo "saved $usage_out"

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# The screenshots of watched applications and of the notice of a new one,
-# as a desktop shows them: a private X desktop (Xvfb, icewm) with a
-# notification daemon (dunst) on a private session bus, the counter service
-# of BUILD, and three applications' scopes that send to loopback.
+# The screenshot of watched applications as a desktop shows them: a private
+# X desktop (Xvfb, icewm), the counter service of BUILD, and two
+# applications' scopes that send to loopback.
 #   sudo scripts/watched_applications_screenshots.sh BUILD OUT_FOLDER
 # Saves OUT/application-watchers.png (two applications' watchers above an
-# interface's) and OUT/new-application-notice.png (the whole screen with
-# the notice). Needs root (the counter service, cgroups) and about 80 s:
-# the notice comes with the usage history's write, once a minute.
+# interface's). Needs root (the counter service, cgroups). (The notice of a
+# new application, as dunst shows it, is saved by its test:
+# VX_SAVE_PNG=FOLDER build/tests/appnet/vx_notification_tests.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:?build folder}")
@@ -33,18 +32,6 @@ trap cleanup EXIT
 
 start_x_desktop "$work"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work"
-# A session bus that starts nothing of its own, and the daemon on it.
-cat >"$work/bus.conf" <<'EOF'
-<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
-EOF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-dunst >/dev/null 2>&1 &
-pids+=($!)
-
 "$build/src/appnet/vantrix-appnet" >/dev/null 2>&1 &
 pids+=($!)
 
@@ -53,10 +40,18 @@ mkdir -p "$XDG_DATA_HOME/applications"
 entry() {
   printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\nIcon=%s\n' "$2" "$3" >"$XDG_DATA_HOME/applications/$1.desktop"
 }
-entry org.example.Browser "Web Browser" web-browser
-entry org.example.Backup "Backup" drive-harddisk
-entry org.example.Chat "Chat" internet-chat
-# An application: a scope that sends BYTES to loopback every 100 ms.
+# Icons of their own (the machine may have no icon theme).
+mkdir -p "$XDG_DATA_HOME/icons/hicolor/48x48/apps"
+icon() {
+  convert -size 48x48 xc:none -fill "$2" -draw 'roundrectangle 4,4 43,43 9,9' -fill white \
+    -draw "$3" "$XDG_DATA_HOME/icons/hicolor/48x48/apps/$1.png"
+}
+icon vx-shots-browser '#2f6fd0' 'circle 24,24 24,12'
+icon vx-shots-backup '#2e9d5b' 'rectangle 14,20 34,30'
+entry org.example.Browser "Web Browser" vx-shots-browser
+entry org.example.Backup "Backup" vx-shots-backup
+# An application: a scope that sends BURSTS of 50 KB to loopback every
+# 100 to 300 ms.
 sender() {
   mkdir -p "$slice/app-shots-$1-1.scope"
   (
@@ -74,34 +69,16 @@ sender org.example.Backup 2
 settings="$XDG_CONFIG_HOME/Vantrix/Vantrix/vantrix.ini"
 mkdir -p "$(dirname "$settings")"
 {
-  printf '[Twnd_vx_Main]\nPos=200,60\nState=0\nStyle=3\nLayoutReadOnly=0\n\n'
+  printf '[Twnd_vx_Main]\nPos=200,20\nSize=500,740\nState=0\nStyle=3\nLayoutReadOnly=0\n\n'
   printf '[Twnd_vx_Main\\acPersistent]\nChecked=1\n\n'
-  printf '[Twnd_vx_Main\\acNewApplications]\nChecked=1\n\n'
   printf '[Settings]\nUnits=1\nPeriod=1\nlo=1\n\n'
   printf '[WatchedApplications]\nCount=2\n1=app:org.example.Browser\n2=app:org.example.Backup\n'
 } >"$settings"
-
-# The first run starts the usage history with the two applications.
-"$build/src/shell/vantrix" >/dev/null 2>&1 &
-app=$!
-wait_for_window Vantrix >/dev/null
-sleep 4
-kill "$app"
-wait "$app" || true
 
 "$build/src/shell/vantrix" >/dev/null 2>&1 &
 app=$!
 pids+=($app)
 win=$(wait_for_window Vantrix)
-sleep 1
-sender org.example.Chat 1  # new: told at the history's next write
 sleep 8
 save_frame "$win" "$out/application-watchers.png"
 echo "saved $out/application-watchers.png"
-for _ in $(seq 90); do
-  [ -n "$(xdotool search --onlyvisible --class Dunst 2>/dev/null | head -n1)" ] && break
-  sleep 1
-done
-sleep 1
-import -window root "$out/new-application-notice.png"
-echo "saved $out/new-application-notice.png"

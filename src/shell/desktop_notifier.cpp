@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <cstdio>
 
 namespace vx {
 
@@ -55,6 +56,7 @@ void TDesktopNotifier::Notify(const QString& summary, const QString& body, bool 
                 w->deleteLater();
                 const QDBusPendingReply<uint> reply = *w;
                 if (reply.isError()) {
+                    std::fprintf(stderr, "Vantrix: no desktop notification (%s)\n", qPrintable(reply.error().message()));
                     if (fallback) fallback();
                     return;
                 }

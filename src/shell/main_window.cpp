@@ -155,9 +155,10 @@ void TMainWindow::FormAfterRestore() {
     FRemote->SetPeriod(period());
     FRemote->Load();
     FApps->SetPeriod(period());
-    FApps->Load(LayoutManager().Storage().get());
     if (FAlerts) FAlerts->SetTellNewApplications(FMenus->acNewApplications->isChecked());
     RefreshData();
+    // After the interfaces' watchers: the applications' open above them.
+    FApps->Load(LayoutManager().Storage().get());
     FTray->ShowReadout(TrayReadoutInterface(), units(), period());
 }
 

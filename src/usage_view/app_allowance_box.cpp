@@ -46,8 +46,9 @@ TAppAllowanceBox::TAppAllowanceBox(TUsageRecorder& recorder, QWidget* parent)
     auto* limitRow = new QHBoxLayout;
     cbLimit = new QCheckBox(tr("Limit"), this);
     sbGigabytes = new QDoubleSpinBox(this);
-    sbGigabytes->setRange(0.1, 1000000);
-    sbGigabytes->setDecimals(1);
+    // An application's allowance may be small (a chat program's day).
+    sbGigabytes->setDecimals(2);
+    sbGigabytes->setRange(0.01, 1000000);
     sbGigabytes->setSuffix(QStringLiteral(" GB"));
     sbGigabytes->setValue(5);
     sbGigabytes->setToolTip(tr("Download and upload together; 1 GB is 1024 MB"));

@@ -81,8 +81,8 @@ protected:
             if (!onPath(program)) GTEST_SKIP() << program << " is not installed; skipped";
         AppNetServiceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const std::string display = firstLine({"Xvfb", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, "-displayfd", FX);
-        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+        FDisplay = firstLine({"Xvfb", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}, "-displayfd", FX);
+        ASSERT_FALSE(FDisplay.empty()) << "Xvfb did not start";
         // A bus that starts no service of its own: only the daemon here answers.
         const std::string config = FDir.file("bus.conf");
         test::WriteWholeFile(config,
@@ -94,7 +94,7 @@ protected:
         // The program's own session bus connection is made at its first
         // use, after this.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", FBus.c_str(), 1);
-        FDunst.Pid = spawn({"dunst"}, -1, {{"DISPLAY", ":" + display}, {"HOME", FDir.path().string()}});
+        FDunst.Pid = spawn({"dunst"}, -1, {{"DISPLAY", ":" + FDisplay}, {"HOME", FDir.path().string()}});
         ASSERT_TRUE(waitFor([] {
             return std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
                                "org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications "
@@ -159,7 +159,7 @@ protected:
     }
 
     TChild FX, FBusDaemon, FDunst, FMonitor;
-    std::string FBus, FMonitorFile;
+    std::string FDisplay, FBus, FMonitorFile;
 };
 
 TEST_F(NewApplicationNoticeTest, AFirstSeenApplicationIsToldOnceAndItsActionShowsItsRow) {
@@ -179,6 +179,10 @@ TEST_F(NewApplicationNoticeTest, AFirstSeenApplicationIsToldOnceAndItsActionShow
         startSender("app-test-fresh-1.scope", 1);
         ASSERT_TRUE(waitFor([&] { return noticesNaming("fresh is using the network") >= 1; }))
             << test::ReadWholeFile(FMonitorFile);
+        if (const char* folder = std::getenv("VX_SAVE_PNG")) {  // the screen, as dunst shows the notice
+            QTest::qWait(500);
+            std::system(("DISPLAY=:" + FDisplay + " import -window root " + folder + "/new-application-notice.png").c_str());
+        }
         QTest::qWait(1500);  // more writes with fresh's traffic: still one
         EXPECT_EQ(noticesNaming("fresh"), 1);
         EXPECT_EQ(noticesNaming("known"), 0);
