@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "appnet/appnet_protocol.h"
+#include "application_rows.h"
 #include "meter/application_feed.h"
 #include "meter/meter_tap.h"
 #include "sysinfo/clock.h"
@@ -37,17 +38,7 @@ void BM_ApplicationFeedBeat(benchmark::State& state) {
     // The service's answers, one a beat, written before the clock runs.
     std::vector<std::string> answers;
     for (std::uint64_t step = 1; step <= kBeats + 1; ++step) {
-        std::vector<TTrafficRow> rows;
-        for (int i = 0; i < count; ++i) {
-            TTrafficRow r;
-            r.Kind = TRowKind::Application;
-            r.Id = "org.example.App" + std::to_string(i);
-            r.Totals = {step * 1000 * static_cast<std::uint64_t>(i + 1), step * 300, step * 10, step * 5};
-            r.Cgroups = {"/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.example.App" +
-                         std::to_string(i) + "-1.scope"};
-            rows.push_back(std::move(r));
-        }
-        answers.push_back(FormatAppNetAnswer("1.1", rows));
+        answers.push_back(FormatAppNetAnswer("1.1", bench::ApplicationRows(count, step)));
     }
     std::size_t next = 0;
     std::mutex lock;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "appnet/appnet_protocol.h"
+#include "application_rows.h"
 #include "appnet_view/applications_window.h"
 
 namespace {
@@ -20,18 +21,8 @@ void BM_ApplicationsRefresh(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     std::uint64_t step = 0;
     const auto ask = [&](const std::atomic<bool>&) {
-        std::vector<TTrafficRow> rows;
-        for (int i = 0; i < count; ++i) {
-            TTrafficRow r;
-            r.Kind = TRowKind::Application;
-            r.Id = "org.example.App" + std::to_string(i);
-            r.Totals = {step * 1000 * static_cast<std::uint64_t>(i + 1), step * 300, step * 10, step * 5};
-            r.Cgroups = {"/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-org.example.App" +
-                         std::to_string(i) + "-1.scope"};
-            rows.push_back(std::move(r));
-        }
         TAppNetReply reply;
-        reply.Answer = ParseAppNetAnswer(FormatAppNetAnswer("1.1", rows));
+        reply.Answer = ParseAppNetAnswer(FormatAppNetAnswer("1.1", bench::ApplicationRows(count, step)));
         return reply;
     };
     TApplicationsWindow w(nullptr, ask);

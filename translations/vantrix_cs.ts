@@ -166,6 +166,14 @@
         <source>The allowance could not be saved: %1. Try again in a moment.</source>
         <translation>Limit se nepodařilo uložit: %1. Zkuste to za chvíli znovu.</translation>
     </message>
+    <message>
+        <source>Allowance</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>Period of the allowance</source>
+        <translation>Období limitu</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAppUsagePane</name>

@@ -166,6 +166,14 @@
         <source>The allowance could not be saved: %1. Try again in a moment.</source>
         <translation>Das Kontingent konnte nicht gespeichert werden: %1. Versuchen Sie es gleich noch einmal.</translation>
     </message>
+    <message>
+        <source>Allowance</source>
+        <translation>Kontingent</translation>
+    </message>
+    <message>
+        <source>Period of the allowance</source>
+        <translation>Zeitraum des Kontingents</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAppUsagePane</name>

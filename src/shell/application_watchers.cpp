@@ -94,7 +94,8 @@ void TApplicationWatchers::open(TRowKind kind, const std::string& id) {
     Tfrm_vx_Watcher* panel = FStack.Open(kHost, adapter, adapter, objectName, [this, kind, id](Tfrm_vx_Watcher* w) {
         auto* stop = new QAction(tr("&Stop Watching"), w);
         stop->setObjectName(QStringLiteral("acStopWatching"));
-        connect(stop, &QAction::triggered, this, [this, kind, id] { SetWatched(kind, id, false); });
+        // Later, from the event loop: the panel (and the menu this came from) goes.
+        connect(stop, &QAction::triggered, this, [this, kind, id] { SetWatched(kind, id, false); }, Qt::QueuedConnection);
         return stop;
     });
     QIcon icon = kind == TRowKind::Application ? TrafficRowIcon(iconName, FDataDirs) : QIcon();

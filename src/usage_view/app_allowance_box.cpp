@@ -52,9 +52,11 @@ TAppAllowanceBox::TAppAllowanceBox(TUsageRecorder& recorder, QWidget* parent)
     sbGigabytes->setSuffix(QStringLiteral(" GB"));
     sbGigabytes->setValue(5);
     sbGigabytes->setToolTip(tr("Download and upload together; 1 GB is 1024 MB"));
+    sbGigabytes->setAccessibleName(tr("Allowance"));
     cbSpan = new QComboBox(this);
     cbSpan->addItem(tr("per day"));
     cbSpan->addItem(tr("per billing period"));
+    cbSpan->setAccessibleName(tr("Period of the allowance"));
     limitRow->addWidget(cbLimit);
     limitRow->addWidget(sbGigabytes, 1);
     limitRow->addWidget(cbSpan);

@@ -326,6 +326,8 @@ void Tfrm_vx_Watcher::SetAdapter(const TAdapter& adapter) {
     const QString name = ShownName(adapter.Name);
     Header->SetCaption(name);
     Header->setToolTip(PlainToolTip(VisibleText(adapter.Alias)));
+    // A screen reader gets the tooltip's words, not its markup.
+    Header->setAccessibleDescription(VisibleText(adapter.Alias));
     setAccessibleName(tr("%1 traffic").arg(name));
     cbUnits->setAccessibleName(tr("Units of %1").arg(name));
     cbUnits->setAccessibleDescription(cbUnits->accessibleName());  // on Linux the name is the value

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Vantrix on a private X desktop and a private D-Bus session with
-# the accessibility bus, watching loopback with its list shown; then the
-# tree a screen reader sees is walked (walk_tree.py).
+# the accessibility bus, watching loopback and the system's traffic with
+# its list shown; then the tree a screen reader sees is walked
+# (walk_tree.py).
 #   run_walk.sh PROGRAM [--dump]
 set -euo pipefail
 program=$1
@@ -25,7 +26,7 @@ start_x_desktop "$work"
 export XDG_CONFIG_HOME="$work/config"
 settings="$XDG_CONFIG_HOME/Vantrix/Vantrix/$(basename "$program").ini"
 mkdir -p "$(dirname "$settings")"
-printf '[Twnd_vx_Main\\Tree]\nVisible=1\n\n[Twnd_vx_Main\\acPersistent]\nChecked=1\n\n[Settings]\nlo=1\n' >"$settings"
+printf '[Twnd_vx_Main\\Tree]\nVisible=1\n\n[Twnd_vx_Main\\acPersistent]\nChecked=1\n\n[Settings]\nlo=1\n\n[WatchedApplications]\nCount=1\n1=system:\n' >"$settings"
 
 # One D-Bus session for the program, the accessibility bus and the walk.
 export program here

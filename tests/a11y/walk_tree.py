@@ -6,6 +6,7 @@ name and a role other than filler.
   walk_tree.py [--dump]   exit 0 when all is well; --dump prints the tree
 """
 import sys
+import re
 import time
 
 import pyatspi
@@ -55,10 +56,12 @@ def main():
         reachable = states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
         if reachable and (not name.strip() or role == "filler"):
             faults.append(f"{role} '{name}' can take the focus but says nothing")
+        if re.search(r"</?[a-z]+[ >]", name + description):
+            faults.append(f"{role} '{name}' reads out markup: {description}")
     for fault in faults:
         print("FAULT:", fault)
     names = [name for _, _, name, _, _ in objects]
-    for wanted in ("lo traffic", "lo graph", "Properties of lo"):
+    for wanted in ("lo traffic", "lo graph", "Properties of lo", "The system (outside any service) traffic"):
         if wanted not in names:
             print("MISSING:", wanted)
             faults.append(wanted)

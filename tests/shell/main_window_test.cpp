@@ -430,7 +430,16 @@ TEST_F(MainWindowTest, AnApplicationIsWatchedFromItsRowAndAskedForOnlyWhileWatch
     // Stopped from its graph's menu: nobody looks, nobody asks.
     QAction* stop = editor->findChild<QAction*>("acStopWatching");
     ASSERT_TRUE(stop);
-    stop->trigger();
+    // Chosen in the graph's menu, a child of the panel that goes.
+    QMenu* menu = editor->findChild<QMenu*>("GraphMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->actions().contains(stop));
+    QTimer::singleShot(100, menu, [menu, stop] {
+        menu->setActiveAction(stop);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    menu->exec(editor->mapToGlobal(QPoint(10, 10)));
+    QTest::qWait(50);
     EXPECT_EQ(w->Watchers().size(), 1u);
     const std::uint64_t asked = apps.Feed().Asked();
     QTest::qWait(1300);
