@@ -19,7 +19,7 @@ constexpr auto kSilentClient = std::chrono::seconds(10);
 // New cgroups are named while their directories exist: the book is
 // brought up to date often while clients ask, now and then otherwise, and
 // at once when the kernel's table fills.
-constexpr std::chrono::milliseconds kRefreshBusy{100}, kRefreshQuiet{5000}, kRefreshFilling{1000};
+constexpr std::chrono::milliseconds kRefreshBusy{100}, kRefreshQuiet{5000}, kRefreshFilling{1000}, kRefreshLimiting{250};
 constexpr double kFilling = 0.75;
 
 }  // namespace
@@ -27,7 +27,7 @@ constexpr double kFilling = 0.75;
 TAppNetServer::TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTrafficBook& book, std::string instance,
                              std::string sysClassNet)
     : FListener(listener), FCounter(counter), FBook(book), FInstance(std::move(instance)),
-      FSysClassNet(std::move(sysClassNet)), FLinksAtStart(ReadHostLinks(FSysClassNet)) {
+      FSysClassNet(std::move(sysClassNet)), FLinksAtStart(ReadHostLinks(FSysClassNet)), FLimits(counter) {
     // Waiting connections are taken until none is left: the listener must
     // not block (systemd hands it over blocking).
     ::fcntl(FListener, F_SETFL, ::fcntl(FListener, F_GETFL) | O_NONBLOCK);
@@ -35,6 +35,7 @@ TAppNetServer::TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTraf
 
 void TAppNetServer::refresh() {
     for (const std::uint64_t gone : FBook.Take(FCounter.Read())) FCounter.Forget(gone);
+    if (!FLimits.Empty()) FLimits.Apply(FBook.LiveByRow());
     if (const auto sockets = FCounter.ReadLinks()) {
         const TTrafficTotals now = UnattributedTraffic(FLinksAtStart, ReadHostLinks(FSysClassNet), *sockets);
         if (!FUnattributed) FUnattributed = now;
@@ -47,15 +48,18 @@ void TAppNetServer::refresh() {
 
 std::vector<TTrafficRow> TAppNetServer::rowsFor(uid_t asker) {
     std::vector<TTrafficRow> rows = FBook.Rows(asker);
-    for (TTrafficRow& r : rows)
+    for (TTrafficRow& r : rows) {
         if (r.Kind == TRowKind::OtherUsers) r.Totals = FOthers.Shown(asker, r.Totals, TClock::now());
+        if (!FLimits.Empty()) r.Limit = FLimits.Of(asker, r.Kind, r.Id);
+    }
     // What no socket accounts for is the machine's, seen by everyone alike.
-    if (FUnattributed) rows.push_back({TRowKind::Unattributed, {}, *FUnattributed, {}});
+    if (FUnattributed) rows.push_back({TRowKind::Unattributed, {}, *FUnattributed, {}, {}});
     const TCgroupTraffic lost = FCounter.ReadUnstored();
     if (lost.ReceivedPackets + lost.SentPackets > 0)
         rows.push_back({TRowKind::Unstored,
                         {},
                         {lost.ReceivedBytes, lost.SentBytes, lost.ReceivedPackets, lost.SentPackets},
+                        {},
                         {}});
     return rows;
 }
@@ -143,10 +147,10 @@ bool TAppNetServer::serve(TClient& c) {
             c.WindowStart = at;
             c.RequestsInWindow = 0;
         }
-        if (request.size() > kMaxRequest || request != kAppNetRequest || ++c.RequestsInWindow > kMaxRequestsPerSecond)
-            return false;
-        if (at - FLastRefresh >= kRefreshBusy) refresh();
-        c.Answer = FormatAppNetAnswer(FInstance, rowsFor(c.Uid));
+        if (request.size() > kMaxRequest || ++c.RequestsInWindow > kMaxRequestsPerSecond) return false;
+        std::optional<std::string> text = answer(c, request);
+        if (!text) return false;
+        c.Answer = std::move(*text);
         c.Sent = 0;
         c.LastSent = at;
         if (!send(c)) return false;
@@ -154,20 +158,32 @@ bool TAppNetServer::serve(TClient& c) {
     return c.Request.size() <= kMaxRequest;
 }
 
+std::optional<std::string> TAppNetServer::answer(const TClient& c, const std::string& request) {
+    if (TClock::now() - FLastRefresh >= kRefreshBusy) refresh();
+    if (request == kAppNetRequest) return FormatAppNetAnswer(FInstance, rowsFor(c.Uid));
+    const auto limit = ParseLimitRequest(std::string_view(request).substr(0, request.size() - 1));
+    if (!limit) return std::nullopt;  // no request of this service
+    if (const auto* why = std::get_if<TLimitRefusal>(&*limit)) return FormatLimitAnswer(*why);
+    return FormatLimitAnswer(FLimits.Take(c.Uid, std::get<TLimitRequest>(*limit), FBook.LiveByRow()));
+}
+
 void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* stop) {
     FLastActivity = TClock::now();
     while (!(stop && *stop)) {
         const auto now = TClock::now();
-        if (FClients.empty() && now - FLastActivity >= idle) break;
+        if (FClients.empty() && FLimits.Empty() && now - FLastActivity >= idle) break;
         for (std::size_t i = FClients.size(); i-- > 0;) {
             const TClient& c = FClients[i];
             if (c.Sending() ? now - c.LastSent >= kStalledClient : now - c.LastHeard >= kSilentClient) drop(i);
         }
-        const auto every = FClients.empty() ? (FCounter.Fill() >= kFilling ? kRefreshFilling : kRefreshQuiet) : kRefreshBusy;
+        const auto every = !FClients.empty()              ? kRefreshBusy
+                           : !FLimits.Empty()             ? kRefreshLimiting
+                           : FCounter.Fill() >= kFilling  ? kRefreshFilling
+                                                          : kRefreshQuiet;
         if (now - FLastRefresh >= every) refresh();
         std::vector<pollfd> fds{{FListener, POLLIN, 0}};
         for (const TClient& c : FClients) fds.push_back({c.Fd, static_cast<short>(c.Sending() ? POLLOUT : POLLIN), 0});
-        const int ready = ::poll(fds.data(), fds.size(), 1000);
+        const int ready = ::poll(fds.data(), fds.size(), FLimits.Empty() ? 1000 : 250);
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
         // Clients first (their indices match fds[1..]), then new ones.

@@ -10,9 +10,11 @@
 // kMaxRequestsPerSecond a connection (more end it). An answer larger than
 // the socket takes is sent as the client reads it; a client that takes
 // nothing of it for kStalledClient is dropped, and so is one silent for
-// 10 s. Ends after `idle` without a client. An answer is at most 100 ms
-// old: the book is read again for a request unless it was read that
-// recently.
+// 10 s. Ends after `idle` without a client and without a limit held (ending
+// would lift them). An answer is at most 100 ms old: the book is read
+// again for a request unless it was read that recently. While limits are
+// held, the book is read four times a second, so that a limited
+// application's new cgroup is limited soon.
 
 #include <chrono>
 #include <optional>
@@ -21,6 +23,7 @@
 
 #include "appnet/cgroup_counter.h"
 #include "appnet/host_links.h"
+#include "appnet/limit_book.h"
 #include "appnet/others_total.h"
 #include "appnet/traffic_book.h"
 
@@ -30,7 +33,7 @@ class TAppNetServer {
 public:
     static constexpr int kMaxClients = 64;
     static constexpr int kMaxClientsPerUser = 4;
-    static constexpr std::size_t kMaxRequest = 64;
+    static constexpr std::size_t kMaxRequest = 32 + kMaxAppNetId;  // a LIMIT line
     static constexpr int kMaxRequestsPerSecond = 10;
     static constexpr std::chrono::seconds kStalledClient{5};
 
@@ -57,6 +60,8 @@ private:
 
     void refresh();
     std::vector<TTrafficRow> rowsFor(uid_t asker);
+    // The answer to one whole request line; nothing: the client is to go.
+    std::optional<std::string> answer(const TClient& client, const std::string& request);
     void accept();
     // false: the client is to go.
     bool read(TClient& client);
@@ -72,6 +77,7 @@ private:
     std::vector<THostLink> FLinksAtStart;
     std::optional<TTrafficTotals> FUnattributed;  // nothing where the kernel cannot tell
     TOthersTotal FOthers;
+    TLimitBook FLimits;
     std::vector<TClient> FClients;
     TClock::time_point FLastRefresh{}, FLastActivity{};
 };

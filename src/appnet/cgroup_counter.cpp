@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <linux/magic.h>
 #include <algorithm>
 #include <map>
@@ -206,6 +207,70 @@ std::optional<std::vector<TSocketLinkTraffic>> TCgroupTrafficCounter::ReadLinks(
     out.reserve(byLink.size());
     for (auto& [index, t] : byLink) out.push_back(t);
     return out;
+}
+
+static_assert(TCgroupTrafficCounter::kLimitSlots == VX_APPNET_MAX_LIMITS);
+
+namespace {
+
+// The programs' clock (bpf_ktime_get_ns).
+std::uint64_t monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// The most credit a bucket holds: a tenth of a second, and never less
+// than two of the largest packets a hook sees (a GSO packet of 64 KB), or
+// such a packet could never pass.
+std::uint64_t burstNs(std::uint64_t rate) {
+    constexpr std::uint64_t kSecond = 1'000'000'000ULL, kLargest = 2 * 65536;
+    return std::max<std::uint64_t>(kSecond / 2, kLargest * kSecond / rate);
+}
+
+}  // namespace
+
+bool TCgroupTrafficCounter::SetLimit(std::uint32_t slot, std::uint64_t receivedRate, std::uint64_t sentRate,
+                                     bool keepDrops) {
+    if (!Attached() || slot >= kLimitSlots) return false;
+    const int map = bpf_map__fd(F->Skeleton->maps.buckets);
+    const std::uint64_t now = monotonicNs();
+    bool ok = true;
+    for (const std::uint32_t direction : {VX_APPNET_IN, VX_APPNET_OUT}) {
+        const std::uint32_t key = slot * 2 + direction;
+        vx_appnet_bucket bucket{};
+        if (keepDrops) bpf_map_lookup_elem_flags(map, &key, &bucket, BPF_F_LOCK);
+        bucket.rate = direction == VX_APPNET_IN ? receivedRate : sentRate;
+        bucket.burst_ns = bucket.rate ? burstNs(bucket.rate) : 0;
+        bucket.credit_ns = bucket.burst_ns;
+        bucket.stamp = now;
+        if (!keepDrops) bucket.dropped_bytes = bucket.dropped_packets = 0;
+        ok = bpf_map_update_elem(map, &key, &bucket, BPF_F_LOCK) == 0 && ok;
+    }
+    return ok;
+}
+
+bool TCgroupTrafficCounter::Limit(std::uint64_t cgroup, std::uint32_t slot) {
+    if (!Attached() || slot >= kLimitSlots) return false;
+    return bpf_map_update_elem(bpf_map__fd(F->Skeleton->maps.limited), &cgroup, &slot, BPF_ANY) == 0;
+}
+
+void TCgroupTrafficCounter::Unlimit(std::uint64_t cgroup) {
+    if (Attached()) bpf_map_delete_elem(bpf_map__fd(F->Skeleton->maps.limited), &cgroup);
+}
+
+TLimitDrops TCgroupTrafficCounter::ReadDrops(std::uint32_t slot) const {
+    TLimitDrops drops;
+    if (!Attached() || slot >= kLimitSlots) return drops;
+    const int map = bpf_map__fd(F->Skeleton->maps.buckets);
+    for (const std::uint32_t direction : {VX_APPNET_IN, VX_APPNET_OUT}) {
+        const std::uint32_t key = slot * 2 + direction;
+        vx_appnet_bucket bucket{};
+        if (bpf_map_lookup_elem_flags(map, &key, &bucket, BPF_F_LOCK) != 0) continue;
+        (direction == VX_APPNET_IN ? drops.ReceivedPackets : drops.SentPackets) = bucket.dropped_packets;
+        (direction == VX_APPNET_IN ? drops.ReceivedBytes : drops.SentBytes) = bucket.dropped_bytes;
+    }
+    return drops;
 }
 
 }  // namespace vx

@@ -36,6 +36,12 @@ struct TSocketLinkTraffic {
     std::uint64_t SentBytes = 0, SentPackets = 0;
 };
 
+// What one limit's buckets dropped since it was set.
+struct TLimitDrops {
+    std::uint64_t ReceivedPackets = 0, ReceivedBytes = 0;
+    std::uint64_t SentPackets = 0, SentBytes = 0;
+};
+
 // How much of the kernel's memory the counter takes, and one user's share.
 struct TCounterLimits {
     std::uint32_t MaxEntries = 16384;  // a cgroup takes one a direction
@@ -68,6 +74,17 @@ public:
     // The socket traffic per interface of this namespace since Attach;
     // nothing where this kernel cannot count it.
     std::optional<std::vector<TSocketLinkTraffic>> ReadLinks() const;
+
+    // Limits, by slot (0..kLimitSlots-1): the bytes a second each direction
+    // may pass (0: not limited that way). A new rate starts with a full
+    // bucket; `keepDrops` keeps what the slot dropped so far.
+    static constexpr std::uint32_t kLimitSlots = 1024;
+    bool SetLimit(std::uint32_t slot, std::uint64_t receivedRate, std::uint64_t sentRate, bool keepDrops);
+    // The packets of sockets in `cgroup` go through the slot's buckets
+    // (false: no room, or no such slot); Unlimit takes it out again.
+    bool Limit(std::uint64_t cgroup, std::uint32_t slot);
+    void Unlimit(std::uint64_t cgroup);
+    TLimitDrops ReadDrops(std::uint32_t slot) const;
 
 private:
     struct TState;

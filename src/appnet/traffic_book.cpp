@@ -127,6 +127,20 @@ std::vector<TTrafficRow> TTrafficBook::Rows(uid_t asker) const {
     return out;
 }
 
+std::map<TRowKey, std::vector<std::uint64_t>> TTrafficBook::LiveByRow() const {
+    std::map<TRowKey, std::vector<std::uint64_t>> rows;
+    for (const auto& [id, live] : FLive) {
+        if (live.Owner.Uid) {
+            auto [kind, name] = rowOf(live.Owner, *live.Owner.Uid);
+            if (kind == TRowKind::Application || kind == TRowKind::UserService || kind == TRowKind::Session)
+                rows[{live.Owner.Uid, kind, std::move(name)}].push_back(id);
+        } else if (live.Owner.Kind == TOwnerKind::SystemService) {
+            rows[{std::nullopt, TRowKind::SystemService, live.Owner.Id}].push_back(id);
+        }
+    }
+    return rows;
+}
+
 std::map<std::uint64_t, std::string> ResolveCgroups(const std::string& root, const std::vector<std::uint64_t>& ids) {
     std::map<std::uint64_t, std::string> found;
     const std::set<std::uint64_t> wanted(ids.begin(), ids.end());

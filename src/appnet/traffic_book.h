@@ -24,6 +24,15 @@
 
 namespace vx {
 
+// A row as its owner sees it: a user's own application, service or session
+// (Uid set), or a system service (no Uid).
+struct TRowKey {
+    std::optional<uid_t> Uid;
+    TRowKind Kind = TRowKind::Application;
+    std::string Id;
+    auto operator<=>(const TRowKey&) const = default;
+};
+
 class TTrafficBook {
 public:
     // Where a cgroup id's directory is now (relative to the root, "/..."),
@@ -41,6 +50,9 @@ public:
     std::vector<std::uint64_t> Take(const std::vector<TCgroupTraffic>& reading);
     std::vector<TTrafficRow> Rows(uid_t asker) const;
     std::size_t LiveCgroups() const { return FLive.size(); }
+    // The live cgroups of every user's own rows and of the system's
+    // services, by row.
+    std::map<TRowKey, std::vector<std::uint64_t>> LiveByRow() const;
     // Ended units kept under their own names; past this the smaller half
     // are kept under their owner alone.
     static constexpr std::size_t kMaxEndedNames = 4096;

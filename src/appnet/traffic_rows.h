@@ -6,6 +6,7 @@
 // counted since the counter started.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,20 @@ struct TTrafficTotals {
     bool operator==(const TTrafficTotals&) const = default;
 };
 
+// A row's limit, as the counter service holds it: bytes a second each way
+// (0: not limited that way), and the packets it dropped since it was set.
+struct TRowLimit {
+    std::uint64_t ReceivedRate = 0, SentRate = 0;
+    std::uint64_t DroppedReceived = 0, DroppedSent = 0;
+    bool operator==(const TRowLimit&) const = default;
+};
+
 struct TTrafficRow {
     TRowKind Kind = TRowKind::System;
     std::string Id;  // the application id or unit; "" for the two totals
     TTrafficTotals Totals;
     std::vector<std::string> Cgroups;  // the live cgroups' paths, for the asker's own rows
+    std::optional<TRowLimit> Limit;    // the asker's own limit on it
     bool operator==(const TTrafficRow&) const = default;
 };
 

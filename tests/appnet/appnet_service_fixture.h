@@ -59,7 +59,12 @@ std::string ask(const std::string& socketPath, std::string_view request = kAppNe
         timeval wait{3, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         char buffer[4096];
-        for (ssize_t n; answer.find("END\n") == std::string::npos && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        // The totals end with END; any other answer is one line.
+        const bool totals = request == kAppNetRequest;
+        const auto whole = [&] {
+            return totals ? answer.find("END\n") != std::string::npos : answer.ends_with('\n');
+        };
+        for (ssize_t n; !whole() && (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
             answer.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -173,7 +178,7 @@ protected:
     }
     // The service's answer to another user (no such user needs to exist:
     // the kernel says who asks).
-    std::string askAs(uid_t uid) {
+    std::string askAs(uid_t uid, const std::string& request = std::string(kAppNetRequest)) {
         int pipe[2];
         if (::pipe(pipe) != 0) return "";
         const pid_t other = ::fork();
@@ -181,7 +186,7 @@ protected:
             ::close(pipe[0]);
             if (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0) ::_exit(2);
             std::this_thread::sleep_for(150ms);
-            const std::string text = ask(FSocket);
+            const std::string text = ask(FSocket, request);
             (void)!::write(pipe[1], text.data(), text.size());
             ::_exit(0);
         }

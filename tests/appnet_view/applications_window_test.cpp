@@ -27,7 +27,7 @@ namespace {
 TTrafficRow row(TRowKind kind, const std::string& id, std::uint64_t received, std::uint64_t sent) {
     std::vector<std::string> cgroups;
     if (kind == TRowKind::Application) cgroups.push_back("/user.slice/user-1000.slice/app-" + id + "-1.scope");
-    return {kind, id, {received, sent, received / 1000, sent / 1000}, cgroups};
+    return {kind, id, {received, sent, received / 1000, sent / 1000}, cgroups, {}};
 }
 
 class ApplicationsWindowTest : public ::testing::Test {

@@ -24,7 +24,7 @@ TEST(ApplicationFeedTest, AsksOnlyWhenAskedAndOnceABeat) {
     TApplicationFeed feed(meter, [&](const std::atomic<bool>&) {
         std::lock_guard hold(lock);
         ++questions;
-        TAppNetAnswer answer{"i", {{TRowKind::System, "", {std::uint64_t(questions) * 1000, 0, 0, 0}, {}}}};
+        TAppNetAnswer answer{"i", {{TRowKind::System, "", {std::uint64_t(questions) * 1000, 0, 0, 0}, {}, {}}}};
         return TAppNetReply{answer, TAppNetProblem::None, ""};
     });
     feed.SetArrived([&] {

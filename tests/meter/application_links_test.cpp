@@ -14,7 +14,7 @@ TAppNetAnswer answerOf(std::vector<std::tuple<TRowKind, std::string, std::uint64
     for (auto& [kind, id, received, sent] : rows) {
         std::vector<std::string> cgroups;  // the asker's own running rows have their live cgroups
         if (kind == TRowKind::Application) cgroups.push_back("/user.slice/user-1000.slice/app-" + id + "-1.scope");
-        answer.Rows.push_back({kind, id, {received, sent, 0, 0}, cgroups});
+        answer.Rows.push_back({kind, id, {received, sent, 0, 0}, cgroups, {}});
     }
     return answer;
 }
@@ -79,7 +79,7 @@ TEST(ApplicationLinksTest, NotRunningIsUnavailableAndARestartedCounterIsABaselin
     TMeterTap tap(meter, host);
     const std::string scope = "/user.slice/user-1000.slice/app-editor-1.scope";
     const auto editor = [&](std::uint64_t received, bool running) {
-        return TTrafficRow{TRowKind::Application, "editor", {received, 0, 0, 0}, running ? std::vector{scope} : std::vector<std::string>{}};
+        return TTrafficRow{TRowKind::Application, "editor", {received, 0, 0, 0}, running ? std::vector{scope} : std::vector<std::string>{}, {}};
     };
     const struct {
         const char* what;

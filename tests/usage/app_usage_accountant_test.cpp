@@ -112,10 +112,10 @@ TEST(AppUsageAccountantTest, ALateReadingIsBookedOnTheDaysItCovers) {
 
 TEST(AppUsageSourceTest, RowsAreKeyedByKindAndNamedForPeople) {
     TAppNetAnswer answer{"i1",
-                         {{TRowKind::Application, "org.example.Browser", {10, 20, 1, 2}, {}},
-                          {TRowKind::Application, "no-entry", {1, 1, 1, 1}, {}},
-                          {TRowKind::SystemService, "cups.service", {3, 4, 1, 1}, {}},
-                          {TRowKind::OtherUsers, "", {5, 6, 1, 1}, {}}}};
+                         {{TRowKind::Application, "org.example.Browser", {10, 20, 1, 2}, {}, {}},
+                          {TRowKind::Application, "no-entry", {1, 1, 1, 1}, {}, {}},
+                          {TRowKind::SystemService, "cups.service", {3, 4, 1, 1}, {}, {}},
+                          {TRowKind::OtherUsers, "", {5, 6, 1, 1}, {}, {}}}};
     const auto readings = AppUsageReadingsOf(
         answer, [](const std::string& id) { return id == "org.example.Browser" ? std::string("Browser") : std::string(); });
     ASSERT_EQ(readings.size(), 4u);
@@ -169,7 +169,7 @@ TEST(AppUsageSourceTest, ASlowServiceIsWaitedForAndOneThatNeverAnswersLeftAlone)
             char request[64];
             (void)!::read(fd, request, sizeof request);
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            const std::string text = answers ? FormatAppNetAnswer("i1", {{TRowKind::Application, "a", {5, 6, 1, 1}, {}}}) : "";
+            const std::string text = answers ? FormatAppNetAnswer("i1", {{TRowKind::Application, "a", {5, 6, 1, 1}, {}, {}}}) : "";
             (void)!::write(fd, text.data(), text.size());
             ::close(fd);
         }

@@ -1,10 +1,20 @@
 // Counts every packet of every socket below the cgroup the programs are
 // attached to, by the socket's cgroup and direction: bytes (the packet's
 // length from the IP header on, as the hook sees it; a GSO packet once,
-// whole) and packets. The packet always passes. Packets of the host's own
+// whole) and packets. Packets of the host's own
 // network namespace are also counted by interface, so that what passed an
 // interface without a socket (forwarded, bridged, the kernel's own) can be
 // told apart.
+//
+// A cgroup may be limited (`limited` names its bucket slot): a packet the
+// bucket has no credit for is dropped, and is then not the cgroup's
+// traffic (one dropped on its way in did pass the interface, with no
+// socket taking it: what no socket accounts for). Dropped on the way out, it
+// is reported to the sender as congestion, so TCP slows down at once and
+// sends it again without waiting for a timeout; dropped on the way in,
+// the peer's TCP sees a loss. Packets of at most VX_SMALL bytes
+// (acknowledgements, handshakes) always pass, still charged, so a limit on
+// one direction does not stall the other.
 //
 // The map is shared by every user: one user's subtree may hold at most
 // vx_max_per_user entries (past that its new cgroups are counted on the
@@ -54,6 +64,57 @@ struct {
     __type(key, struct vx_appnet_link_key);
     __type(value, struct vx_appnet_count);
 } links SEC(".maps");
+
+struct {
+    __uint(type, BPF_MAP_TYPE_HASH);
+    __uint(max_entries, VX_APPNET_MAX_LIMITED);
+    __type(key, __u64);    // a socket's cgroup id
+    __type(value, __u32);  // its limit's slot
+} limited SEC(".maps");
+
+struct {
+    __uint(type, BPF_MAP_TYPE_ARRAY);
+    __uint(max_entries, VX_APPNET_MAX_LIMITS * 2);  // slot * 2 + direction
+    __type(key, __u32);
+    __type(value, struct vx_appnet_bucket);
+} buckets SEC(".maps");
+
+#define VX_SMALL 128
+#define VX_SECOND 1000000000ULL
+
+// Whether the packet may pass its cgroup's limit, charging it if so.
+static __always_inline int withinLimit(__u64 cgroup, __u32 direction, __u32 len) {
+    __u32* slot = bpf_map_lookup_elem(&limited, &cgroup);
+    if (!slot) return 1;
+    __u32 at = *slot * 2 + direction;
+    struct vx_appnet_bucket* b = bpf_map_lookup_elem(&buckets, &at);
+    if (!b) return 1;
+    int pass = 1;
+    __u64 now = bpf_ktime_get_ns();
+    bpf_spin_lock(&b->lock);
+    __u64 rate = b->rate;
+    if (rate != 0) {
+        // Credit may go below nothing by one packet's cost: a large packet
+        // (a GSO packet is up to 64 KB) passes on any credit and is paid
+        // for by the time after it, so the mean is kept without dropping
+        // whole bursts.
+        __s64 credit = (__s64)b->credit_ns + (__s64)(now > b->stamp ? now - b->stamp : 0);
+        if (credit > (__s64)b->burst_ns) credit = (__s64)b->burst_ns;
+        __s64 cost = (__s64)((__u64)len * VX_SECOND / rate);
+        if (credit > 0 || len <= VX_SMALL) {
+            credit -= cost;
+            if (credit < -(__s64)b->burst_ns) credit = -(__s64)b->burst_ns;
+        } else {
+            pass = 0;
+            b->dropped_bytes += len;
+            b->dropped_packets += 1;
+        }
+        b->credit_ns = (__u64)credit;
+        b->stamp = now;
+    }
+    bpf_spin_unlock(&b->lock);
+    return pass;
+}
 
 static __always_inline void addUnstored(__u32 direction, __u32 len) {
     struct vx_appnet_count* lost = bpf_map_lookup_elem(&unstored, &direction);
@@ -106,8 +167,10 @@ static __always_inline void addCgroup(const struct vx_appnet_key* key, __u32 len
     addUnstored(key->direction, len);  // the map is full
 }
 
+// 1: pass; 0: dropped by the cgroup's limit.
 static __always_inline int count(struct __sk_buff* skb, __u32 direction) {
     struct vx_appnet_key key = {bpf_skb_cgroup_id(skb), direction, 0};
+    if (!withinLimit(key.cgroup, direction, skb->len)) return 0;
     __u64 slice = 0;
     if (vx_user_slice != 0 && !bpf_map_lookup_elem(&counts, &key) &&
         bpf_skb_ancestor_cgroup_id(skb, vx_user_level) == vx_user_slice) {
@@ -138,7 +201,9 @@ static __always_inline int count(struct __sk_buff* skb, __u32 direction) {
 SEC("cgroup_skb/ingress")
 int vx_appnet_ingress(struct __sk_buff* skb) { return count(skb, VX_APPNET_IN); }
 
+// 2: dropped, with congestion said to the sender (NET_XMIT_DROP).
+
 SEC("cgroup_skb/egress")
-int vx_appnet_egress(struct __sk_buff* skb) { return count(skb, VX_APPNET_OUT); }
+int vx_appnet_egress(struct __sk_buff* skb) { return count(skb, VX_APPNET_OUT) ? 1 : 2; }
 
 char LICENSE[] SEC("license") = "GPL";
