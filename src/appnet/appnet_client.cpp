@@ -16,9 +16,21 @@
 
 namespace vx {
 
-TAppNetReply AskAppNet(const std::string& socketPath, int timeoutMs, const std::atomic<bool>* cancelled) {
+namespace {
+
+// One request over the service's socket and the text that came back until
+// `whole` said it was all, or the time was up.
+struct TExchange {
+    std::string Text;
+    TAppNetProblem Problem = TAppNetProblem::None;
+    std::string Detail;
+};
+
+template <typename Whole>
+TExchange exchange(const std::string& socketPath, std::string_view request, int timeoutMs,
+                   const std::atomic<bool>* cancelled, Whole whole) {
     using Clock = std::chrono::steady_clock;
-    TAppNetReply reply;
+    TExchange result;
     const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
     // Waits in short steps, so that a cancel is seen soon.
     const auto wait = [&](int fd, short events) {
@@ -45,30 +57,57 @@ TAppNetReply AskAppNet(const std::string& socketPath, int timeoutMs, const std::
         error = 0;
     }
     if (error != 0) {
-        reply.Problem = error == ENOENT ? TAppNetProblem::NotInstalled
-                        : error == EAGAIN ? TAppNetProblem::NoAnswer
-                                          : TAppNetProblem::NotRunning;
-        reply.Detail = std::strerror(error);
+        result.Problem = error == ENOENT ? TAppNetProblem::NotInstalled
+                         : error == EAGAIN ? TAppNetProblem::NoAnswer
+                                           : TAppNetProblem::NotRunning;
+        result.Detail = std::strerror(error);
         if (fd >= 0) ::close(fd);
-        return reply;
+        return result;
     }
-    std::string text;
-    if (::send(fd, kAppNetRequest.data(), kAppNetRequest.size(), MSG_NOSIGNAL) ==
-        static_cast<ssize_t>(kAppNetRequest.size())) {
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
         char buffer[8192];
-        while (text.find("\nEND\n") == std::string::npos && text.size() < (16u << 20) && wait(fd, POLLIN)) {
+        while (!whole(result.Text) && result.Text.size() < (16u << 20) && wait(fd, POLLIN)) {
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
+            result.Text.append(buffer, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    reply.Answer = ParseAppNetAnswer(text);
+    return result;
+}
+
+}  // namespace
+
+TAppNetReply AskAppNet(const std::string& socketPath, int timeoutMs, const std::atomic<bool>* cancelled) {
+    TExchange said = exchange(socketPath, kAppNetRequest, timeoutMs, cancelled,
+                              [](const std::string& text) { return text.find("\nEND\n") != std::string::npos; });
+    TAppNetReply reply;
+    reply.Problem = said.Problem;
+    reply.Detail = std::move(said.Detail);
+    if (reply.Problem != TAppNetProblem::None) return reply;
+    reply.Answer = ParseAppNetAnswer(said.Text);
     if (!reply.Answer) {
         reply.Problem = TAppNetProblem::NoAnswer;
-        reply.Detail = text.empty() ? "no answer" : "an answer cut short";
+        reply.Detail = said.Text.empty() ? "no answer" : "an answer cut short";
     }
+    return reply;
+}
+
+TLimitReply SendLimitRequest(const TLimitRequest& request, const std::string& socketPath, int timeoutMs) {
+    const TExchange said = exchange(socketPath, FormatLimitRequest(request), timeoutMs, nullptr,
+                                    [](const std::string& text) { return text.ends_with('\n'); });
+    TLimitReply reply{std::nullopt, said.Problem, said.Detail};
+    if (reply.Problem != TAppNetProblem::None) return reply;
+    if (said.Text == "OK\n") return reply;
+    if (said.Text.starts_with("REFUSED ") && said.Text.ends_with('\n'))
+        if (const auto why = LimitRefusalOfWord(std::string_view(said.Text).substr(8, said.Text.size() - 9))) {
+            reply.Refusal = why;
+            return reply;
+        }
+    // A service of another version, or one that closed on the request.
+    reply.Problem = TAppNetProblem::NoAnswer;
+    reply.Detail = said.Text.empty() ? "no answer" : "an answer of another kind";
     return reply;
 }
 

@@ -28,6 +28,18 @@ struct TAppNetReply {
 TAppNetReply AskAppNet(const std::string& socketPath = kAppNetSocket, int timeoutMs = 5000,
                        const std::atomic<bool>* cancelled = nullptr);
 
+// The service's answer to a limit: done (no refusal, no problem), refused
+// and why, or no answer and why.
+struct TLimitReply {
+    std::optional<TLimitRefusal> Refusal;
+    TAppNetProblem Problem = TAppNetProblem::None;
+    std::string Detail;
+    bool Done() const { return !Refusal && Problem == TAppNetProblem::None; }
+};
+// Sets or takes away a limit of the caller's; blocks for up to `timeoutMs`.
+TLimitReply SendLimitRequest(const TLimitRequest& request, const std::string& socketPath = kAppNetSocket,
+                             int timeoutMs = 2000);
+
 struct TDesktopEntry {
     std::string Name;  // "" when the application has no desktop entry
     std::string Icon;

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QTreeWidget>
@@ -20,6 +21,15 @@ namespace vx {
 namespace {
 
 constexpr int kSortRole = TNumberedItem::kSortRole;
+
+// What can be limited: a row of the user's own, or a system service
+// (which the service lets root alone limit).
+bool limitable(TRowKind kind) {
+    return kind == TRowKind::Application || kind == TRowKind::UserService || kind == TRowKind::Session ||
+           kind == TRowKind::SystemService;
+}
+
+QString rateText(std::uint64_t rate) { return QString::fromStdString(FormatSize(static_cast<double>(rate)) + "/s"); }
 
 std::string cgroupRoot() {
     std::ifstream in("/proc/self/mountinfo");
@@ -62,17 +72,21 @@ void TApplicationsWindow::build() {
     List = new QTreeWidget(this);
     List->setAccessibleName(tr("Applications"));
     List->setColumnCount(colCount);
-    List->setHeaderLabels({tr("Application"), tr("Download"), tr("Upload"), tr("Received"), tr("Sent")});
+    List->setHeaderLabels({tr("Application"), tr("Download"), tr("Upload"), tr("Received"), tr("Sent"), tr("Limit")});
     // A figure column is as wide as its header or its widest figure, in
     // every language, and no wider; the name takes the rest.
     const QFontMetrics figures(List->font());
     const int figureWidth = figures.horizontalAdvance(QStringLiteral("8888.88 MB/s")) + 16;
-    for (int c = colDownload; c < colCount; ++c) {
+    for (int c = colDownload; c <= colSent; ++c) {
         List->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         List->header()->setSectionResizeMode(c, QHeaderView::Fixed);
         List->header()->resizeSection(
             c, std::max(figureWidth, List->header()->fontMetrics().horizontalAdvance(List->headerItem()->text(c)) + 24));
     }
+    // A limit reads "↓ 1.00 MB/s ↑ 512.00 KB/s": as wide as two figures.
+    List->header()->setSectionResizeMode(colLimit, QHeaderView::Fixed);
+    List->header()->resizeSection(colLimit, std::max(figures.horizontalAdvance(QStringLiteral("↓ 8888.88 MB/s  ↑ 8888.88 KB/s")) + 16,
+                                                     List->header()->fontMetrics().horizontalAdvance(tr("Limit")) + 24));
     List->header()->setSectionResizeMode(colName, QHeaderView::Stretch);
     List->header()->setStretchLastSection(false);
     List->setSortingEnabled(true);
@@ -88,11 +102,17 @@ void TApplicationsWindow::build() {
     // Wide enough for every figure column's header (in the user's language)
     // and a name of some length.
     int wide = 240;
-    for (int c = colDownload; c < colCount; ++c)
+    for (int c = colDownload; c <= colSent; ++c)
         wide += List->header()->fontMetrics().horizontalAdvance(List->headerItem()->text(c)) + 40;
-    resize(std::max(620, wide), 400);
+    resize(std::max(620, wide) + List->header()->sectionSize(colLimit), 400);
+    LimitMessage = new QLabel(this);
+    LimitMessage->setObjectName(QStringLiteral("LimitMessage"));
+    LimitMessage->setTextFormat(Qt::PlainText);  // it names an application
+    LimitMessage->setWordWrap(true);
+    LimitMessage->hide();
     layout->addWidget(Message);
     layout->addWidget(List, 1);
+    layout->addWidget(LimitMessage);
     FTimer.setInterval(1000);
     connect(&FTimer, &QTimer::timeout, this, &TApplicationsWindow::Refresh);
 }
@@ -143,6 +163,19 @@ void TApplicationsWindow::showRowMenu(const QPoint& at) {
     watch->setCheckable(true);
     watch->setChecked(item->checkState(colName) == Qt::Checked);
     connect(watch, &QAction::triggered, this, [item](bool on) { item->setCheckState(colName, on ? Qt::Checked : Qt::Unchecked); });
+    for (const auto& [key, row] : FRows) {
+        if (row != item || !limitable(key.first)) continue;
+        menu.addSeparator();
+        QAction* limit = menu.addAction(tr("&Limit..."));
+        limit->setObjectName(QStringLiteral("acLimitRow"));
+        // Later, from the event loop: a dialog is not opened inside this menu.
+        connect(limit, &QAction::triggered, this, [this, key] { emit LimitAsked(key.first, key.second); }, Qt::QueuedConnection);
+        QAction* remove = menu.addAction(tr("&Remove Limit"));
+        remove->setObjectName(QStringLiteral("acRemoveLimitRow"));
+        remove->setEnabled(FLimited[key]);
+        connect(remove, &QAction::triggered, this, [this, key] { emit RemoveLimitAsked(key.first, key.second); });
+        break;
+    }
     menu.exec(List->viewport()->mapToGlobal(at));
 }
 
@@ -176,6 +209,11 @@ void TApplicationsWindow::showProblem(const TAppNetReply& reply) {
     List->hide();
     FTaps.clear();
     FShownInstance.clear();
+}
+
+void TApplicationsWindow::SayAboutLimit(const QString& sentence) {
+    LimitMessage->setText(sentence);
+    LimitMessage->setVisible(!sentence.isEmpty());
 }
 
 QTreeWidgetItem* TApplicationsWindow::RowOf(TRowKind kind, const std::string& id) const {
@@ -239,6 +277,7 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
         set(colUpload, FormatSize(up) + "/s", up);
         set(colReceived, FormatSize(static_cast<double>(row.Totals.ReceivedBytes)), static_cast<double>(row.Totals.ReceivedBytes));
         set(colSent, FormatSize(static_cast<double>(row.Totals.SentBytes)), static_cast<double>(row.Totals.SentBytes));
+        showLimit(item, row);
         // The processes behind the application, where this user may see them.
         QStringList processes;
         for (const std::string& name : ProcessNamesOf(FCgroupRoot, row.Cgroups)) processes << VisibleText(name);
@@ -264,6 +303,40 @@ void TApplicationsWindow::showAnswer(const TAppNetAnswer& answer) {
         const auto [kind, id] = *FToSelect;
         SelectRow(kind, id);
     }
+}
+
+void TApplicationsWindow::showLimit(QTreeWidgetItem* item, const TTrafficRow& row) {
+    FLimited[{row.Kind, row.Id}] = row.Limit.has_value();
+    QString shown, tip;
+    if (row.Limit) {
+        QStringList ways;
+        if (row.Limit->ReceivedRate) ways << QStringLiteral("↓ ") + rateText(row.Limit->ReceivedRate);
+        if (row.Limit->SentRate) ways << QStringLiteral("↑ ") + rateText(row.Limit->SentRate);
+        shown = ways.join(QStringLiteral("  "));
+        // What the limit dropped is not the application's traffic: the
+        // figures beside it are what passed.
+        tip = tr("Limited: %1\nDropped by the limit: %2 packets coming in, %3 going out")
+                  .arg(shown)
+                  .arg(QLocale().toString(static_cast<qulonglong>(row.Limit->DroppedReceived)))
+                  .arg(QLocale().toString(static_cast<qulonglong>(row.Limit->DroppedSent)));
+    }
+    // Written by the window, not the user: no check box changed.
+    FFilling = true;
+    if (item->text(colLimit) != shown) item->setText(colLimit, shown);
+    item->setData(colLimit, kSortRole, static_cast<double>(row.Limit ? row.Limit->ReceivedRate + row.Limit->SentRate : 0));
+    const QString limitTip = tip.isEmpty() ? QString() : PlainToolTip(tip);
+    if (item->toolTip(colLimit) != limitTip) item->setToolTip(colLimit, limitTip);
+    // The name's tooltip (its id, or its whole name) says it too.
+    const QString name = row.Kind == TRowKind::Application ? VisibleText(row.Id) : item->text(colName);
+    const QString nameTip = PlainToolTip(tip.isEmpty() ? name : name + QLatin1Char('\n') + tip);
+    if (item->toolTip(colName) != nameTip) item->setToolTip(colName, nameTip);
+    // The mark: a limited row's name is in italics.
+    QFont font = item->font(colName);
+    if (font.italic() != row.Limit.has_value()) {
+        font.setItalic(row.Limit.has_value());
+        item->setFont(colName, font);
+    }
+    FFilling = false;
 }
 
 void TApplicationsWindow::widenForNames() {

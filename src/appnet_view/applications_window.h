@@ -9,7 +9,9 @@
 // services, other users and the rest of the system follow as rows of their
 // own. Without the counter, the window says why in one sentence and what
 // to do. A row's check box (and its context menu) watches it in a panel of
-// the main window.
+// the main window; "Limit..." and "Remove Limit" ask the window's owner to
+// limit it, and a limited row shows its limit as the counter holds it, and
+// in its tooltip what the limit dropped.
 
 #include <QDialog>
 #include <QTimer>
@@ -33,7 +35,7 @@ namespace vx {
 class TApplicationsWindow : public QDialog {
     Q_OBJECT
 public:
-    enum Column { colName, colDownload, colUpload, colReceived, colSent, colCount };
+    enum Column { colName, colDownload, colUpload, colReceived, colSent, colLimit, colCount };
     using TAsk = TAppNetAsker::TAsk;
 
     // ask: the counter's answer (the installed service's when empty),
@@ -59,15 +61,22 @@ public:
     QString Problem() const;
     // The row of an application id or unit (kind and id), or nullptr.
     QTreeWidgetItem* RowOf(TRowKind kind, const std::string& id) const;
+    // Says in a line below the list why a limit could not be set ("": the
+    // line goes).
+    void SayAboutLimit(const QString& sentence);
 
     QTreeWidget* List;
     QLabel* Message;
+    QLabel* LimitMessage;
 
 signals:
     // An answer (or why there is none) is shown.
     void Answered();
     // The user checked or unchecked a row's "Watch".
     void WatchChanged(vx::TRowKind kind, const std::string& id, bool watched);
+    // The user chose "Limit..." or "Remove Limit" on a row.
+    void LimitAsked(vx::TRowKind kind, const std::string& id);
+    void RemoveLimitAsked(vx::TRowKind kind, const std::string& id);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +90,7 @@ private:
     QTreeWidgetItem* rowFor(const TTrafficRow& row);
     void widenForNames();
     void showRowMenu(const QPoint& at);
+    void showLimit(QTreeWidgetItem* item, const TTrafficRow& row);
 
     QTimer FTimer;
     // Standing alone: a meter and a feed of its own (made first, ended last).
@@ -97,6 +107,7 @@ private:
     std::vector<std::string> FDataDirs;
     std::string FCgroupRoot;
     bool FWidened = false;
+    std::map<std::pair<TRowKind, std::string>, bool> FLimited;  // by the latest answer
     std::optional<std::pair<TRowKind, std::string>> FToSelect;  // asked for before it was listed
 };
 

@@ -5,6 +5,7 @@
 
 #include "appnet/appnet_client.h"
 #include "appnet_view/applications_window.h"
+#include "appnet_view/limit_dialog.h"
 #include "appnet_view/traffic_row_view.h"
 #include "canvas/painter_canvas.h"
 #include "persistence/layout_storage.h"
@@ -12,6 +13,7 @@
 #include "shell/watcher_stack.h"
 #include "sysinfo/outside_text.h"
 #include "usage/app_usage_source.h"
+#include "watcher/display_helpers.h"
 #include "watcher/watcher_panel.h"
 
 namespace vx {
@@ -29,12 +31,22 @@ TPixmap pictureOf(const QIcon& icon, int size) {
 TApplicationWatchers::TApplicationWatchers(QWidget* window, TTrafficMeter& meter, TWatcherStack& stack,
                                            TWatchedSet& watched, std::string socket)
     : QObject(window), FWindow(window), FStack(stack), FWatched(watched), FDataDirs(DesktopDataDirs()),
-      FFeed(std::make_unique<TApplicationFeed>(meter, [socket = std::move(socket)](const std::atomic<bool>& cancelled) {
+      FFeed(std::make_unique<TApplicationFeed>(meter, [socket](const std::atomic<bool>& cancelled) {
           return AskAppNet(socket, 5000, &cancelled);
-      })) {
+      })),
+      FLimits(std::make_unique<TApplicationLimits>(this, *FFeed, socket)) {
     Q_ASSERT(FFeed->Host() == kHost);
     FFeed->SetArrived([this] { QMetaObject::invokeMethod(this, &TApplicationWatchers::arrived, Qt::QueuedConnection); });
     connect(&FAskTimer, &TBeatTimer::timeout, this, [this] { FFeed->Ask(); });
+    connect(FLimits.get(), &TApplicationLimits::Problem, this, [this](const QString& sentence) {
+        if (FApplicationsWindow && FApplicationsWindow->isVisible())
+            FApplicationsWindow->SayAboutLimit(sentence);
+        else
+            emit Problem(sentence);
+    });
+    connect(FLimits.get(), &TApplicationLimits::Changed, this, [this] {
+        if (FApplicationsWindow) FApplicationsWindow->SayAboutLimit({});
+    });
 }
 
 TApplicationWatchers::~TApplicationWatchers() {
@@ -44,6 +56,7 @@ TApplicationWatchers::~TApplicationWatchers() {
 
 void TApplicationWatchers::Load(ILayoutManagerStorage* storage) {
     FStorage = storage;
+    FLimits->Load(storage);
     if (!storage) return;
     const std::int64_t count = std::clamp<std::int64_t>(storage->ReadInteger(kSection, "Count", 0), 0, 256);
     for (std::int64_t n = 1; n <= count; ++n)
@@ -96,7 +109,19 @@ void TApplicationWatchers::open(TRowKind kind, const std::string& id) {
         stop->setObjectName(QStringLiteral("acStopWatching"));
         // Later, from the event loop: the panel (and the menu this came from) goes.
         connect(stop, &QAction::triggered, this, [this, kind, id] { SetWatched(kind, id, false); }, Qt::QueuedConnection);
-        return stop;
+        QList<QAction*> items{stop};
+        if (kind == TRowKind::Application || kind == TRowKind::UserService || kind == TRowKind::Session ||
+            kind == TRowKind::SystemService) {
+            auto* limit = new QAction(tr("&Limit..."), w);
+            limit->setObjectName(QStringLiteral("acLimit"));
+            connect(limit, &QAction::triggered, this, [this, kind, id, w] { AskLimit(kind, id, w->window()); },
+                    Qt::QueuedConnection);
+            auto* remove = new QAction(tr("&Remove Limit"), w);
+            remove->setObjectName(QStringLiteral("acRemoveLimit"));
+            connect(remove, &QAction::triggered, this, [this, kind, id] { FLimits->Remove(kind, id); });
+            items << limit << remove;
+        }
+        return items;
     });
     QIcon icon = kind == TRowKind::Application ? TrafficRowIcon(iconName, FDataDirs) : QIcon();
     if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
@@ -146,7 +171,41 @@ void TApplicationWatchers::arrived() {
         adapter.IntfIdx = index;
         panel->SetAdapter(adapter);
     }
+    FLimits->Check();
+    showLimits();
     if (FApplicationsWindow) FApplicationsWindow->ShowLatest();
+}
+
+void TApplicationWatchers::showLimits() {
+    const TAppNetReply& latest = FFeed->Latest();
+    for (auto& [key, panel] : FPanels) {
+        QString note;
+        if (latest.Answer)
+            for (const TTrafficRow& row : latest.Answer->Rows) {
+                if (row.Kind != key.first || row.Id != key.second || !row.Limit) continue;
+                QStringList ways;
+                if (row.Limit->ReceivedRate) ways << QStringLiteral("↓ ") + QString::fromStdString(FormatSize(static_cast<double>(row.Limit->ReceivedRate)) + "/s");
+                if (row.Limit->SentRate) ways << QStringLiteral("↑ ") + QString::fromStdString(FormatSize(static_cast<double>(row.Limit->SentRate)) + "/s");
+                note = tr("limited to %1").arg(ways.join(QStringLiteral(" ")));
+                break;
+            }
+        panel->SetNote(note);
+        if (QAction* remove = panel->findChild<QAction*>(QStringLiteral("acRemoveLimit")))
+            remove->setEnabled(FLimits->Of(key.first, key.second).has_value() || !note.isEmpty());
+    }
+}
+
+void TApplicationWatchers::AskLimit(TRowKind kind, const std::string& id, QWidget* parent) {
+    std::string entryName;
+    if (kind == TRowKind::Application) entryName = DesktopEntryOf(id, FDataDirs).Name;
+    const QString name = VisibleText(TrafficRowName(kind, id, entryName));
+    const TApplicationLimits::TLimit kept = FLimits->Of(kind, id).value_or(TApplicationLimits::TLimit{});
+    auto* dialog = new TLimitDialog(parent, name, kept.ReceivedRate, kept.SentRate);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, kind, id] {
+        FLimits->Set(kind, id, {dialog->ReceivedRate(), dialog->SentRate()});
+    });
+    dialog->open();
 }
 
 TApplicationsWindow* TApplicationWatchers::ShowWindow() {
@@ -155,6 +214,10 @@ TApplicationsWindow* TApplicationWatchers::ShowWindow() {
         FApplicationsWindow->SetWatched([this](TRowKind k, const std::string& i) { return IsWatched(k, i); });
         connect(FApplicationsWindow, &TApplicationsWindow::WatchChanged, this,
                 [this](TRowKind kind, const std::string& id, bool on) { SetWatched(kind, id, on); });
+        connect(FApplicationsWindow, &TApplicationsWindow::LimitAsked, this,
+                [this](TRowKind kind, const std::string& id) { AskLimit(kind, id, FApplicationsWindow); });
+        connect(FApplicationsWindow, &TApplicationsWindow::RemoveLimitAsked, this,
+                [this](TRowKind kind, const std::string& id) { FLimits->Remove(kind, id); });
     }
     FApplicationsWindow->show();
     FApplicationsWindow->raise();

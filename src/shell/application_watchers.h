@@ -8,7 +8,9 @@
 // watchers' beat while a watcher of an application is open, and by the
 // window while it is shown; otherwise never. Which applications are
 // watched lives in the watched set (host kHost, by "<kind>:<id>") and is
-// stored at once in the settings file's own section, in either mode.
+// stored at once in the settings file's own section, in either mode. The
+// user's limits of applications (application_limits.h) are set from the
+// window's rows and the watchers' menus.
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +20,7 @@
 
 #include "appnet/traffic_rows.h"
 #include "meter/application_feed.h"
+#include "shell/application_limits.h"
 #include "watcher/beat_timer.h"
 #include "watcher/watcher_period.h"
 
@@ -53,6 +56,9 @@ public:
     // Opens (or raises) the Applications window.
     TApplicationsWindow* ShowWindow();
     TApplicationFeed& Feed() const { return *FFeed; }
+    TApplicationLimits& Limits() const { return *FLimits; }
+    // "Limit...": the limit dialog for a row, over `parent`.
+    void AskLimit(TRowKind kind, const std::string& id, QWidget* parent);
 
 signals:
     // A store failed: what to tell the user.
@@ -63,6 +69,7 @@ private:
     void store();
     void arrived();
     void updateAsking();
+    void showLimits();
 
     QWidget* FWindow;
     TWatcherStack& FStack;
@@ -73,7 +80,8 @@ private:
     TBeatTimer FAskTimer;  // the watchers' beat, while one is open
     TPeriod FPeriod = TPeriod::Normal;
     QPointer<TApplicationsWindow> FApplicationsWindow;
-    std::unique_ptr<TApplicationFeed> FFeed;  // last: its asker ends first
+    std::unique_ptr<TApplicationFeed> FFeed;  // its asker ends before what its replies reach
+    std::unique_ptr<TApplicationLimits> FLimits;  // over the feed: ends before it
 };
 
 }  // namespace vx

@@ -56,7 +56,7 @@ TTrafficMeter::THost TWatcherStack::HostOf(const Tfrm_vx_Watcher* w) const {
 }
 
 Tfrm_vx_Watcher* TWatcherStack::Open(TTrafficMeter::THost host, const TAdapter& adapter, const TAdapter& shown,
-                                     const QString& objectName, const TOwnItem& ownItem) {
+                                     const QString& objectName, const TOwnItems& ownItems) {
     auto* w = new Tfrm_vx_Watcher(FArea, FMeter, host);
     FWatchers.push_back(w);
     FHosts.push_back(host);
@@ -67,19 +67,20 @@ Tfrm_vx_Watcher* TWatcherStack::Open(TTrafficMeter::THost host, const TAdapter& 
     w->SetImageIndex(adapter.ImageIndex);
     w->SetAdapter(shown);
     // The graph's menu adds what concerns its own interface.
-    QAction* usage = ownItem ? ownItem(w) : nullptr;
-    if (!usage) {
+    QList<QAction*> own = ownItems ? ownItems(w) : QList<QAction*>{};
+    if (own.isEmpty()) {
         QString shownName = ShownName(shown.Name);
         shownName.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's & is no access key
-        usage = new QAction(tr("Usa&ge of %1...").arg(shownName), w);
+        auto* usage = new QAction(tr("Usa&ge of %1...").arg(shownName), w);
         connect(usage, &QAction::triggered, this, [this, w] {
             if (FUsageOf) FUsageOf(QString::fromStdString(w->Adapter().Name));
         });
         usage->setEnabled(static_cast<bool>(FUsageOf));
+        own.append(usage);
     }
     auto* separator = new QAction(w);
     separator->setSeparator(true);
-    w->SetMenus(FCaptionMenu, QList<QAction*>{usage, separator} + FCaptionMenu->actions());
+    w->SetMenus(FCaptionMenu, own + QList<QAction*>{separator} + FCaptionMenu->actions());
     w->ApplyColors();
     w->SetUnits(FUnits);
     w->StartSampling(FPeriod);

@@ -45,11 +45,12 @@ public:
     // The host a panel reads.
     TTrafficMeter::THost HostOf(const Tfrm_vx_Watcher* w) const;
     // A new panel on `adapter` of `host`, on top of the others; `shown` is
-    // the adapter as the panel names it. ownItem: the item the graph's menu
-    // shows first (made for the panel); the usage of its interface when none.
-    using TOwnItem = std::function<QAction*(Tfrm_vx_Watcher*)>;
+    // the adapter as the panel names it. ownItems: the items the graph's
+    // menu shows first (made for the panel); the usage of its interface
+    // when none.
+    using TOwnItems = std::function<QList<QAction*>(Tfrm_vx_Watcher*)>;
     Tfrm_vx_Watcher* Open(TTrafficMeter::THost host, const TAdapter& adapter, const TAdapter& shown,
-                          const QString& objectName, const TOwnItem& ownItem = {});
+                          const QString& objectName, const TOwnItems& ownItems = {});
     void Close(Tfrm_vx_Watcher* w);
     // The panels of hosts from `first` on close.
     void CloseHostsFrom(TTrafficMeter::THost first);

@@ -319,15 +319,28 @@ void Tfrm_vx_Watcher::SetPicture(const TPixmap& picture, const TPixmap& picture2
     Header->SetImageIndex(0);
 }
 
+void Tfrm_vx_Watcher::SetNote(const QString& note) {
+    if (note == FNote) return;
+    FNote = note;
+    showCaption();
+}
+
+void Tfrm_vx_Watcher::showCaption() {
+    const TAdapter& adapter = FSampler.Adapter;
+    const QString name = ShownName(adapter.Name);
+    Header->SetCaption(FNote.isEmpty() ? name : name + QStringLiteral(" · ") + FNote);
+    const QString about = FNote.isEmpty() ? VisibleText(adapter.Alias) : VisibleText(adapter.Alias) + QLatin1Char('\n') + FNote;
+    Header->setToolTip(PlainToolTip(about));
+    // A screen reader gets the tooltip's words, not its markup.
+    Header->setAccessibleDescription(about);
+}
+
 void Tfrm_vx_Watcher::SetAdapter(const TAdapter& adapter) {
     FSampler.Adapter = ownCopy(adapter);
     // What a screen reader says of the panel and its controls: the
     // interface's name is painted on the caption bar, so it is named here.
     const QString name = ShownName(adapter.Name);
-    Header->SetCaption(name);
-    Header->setToolTip(PlainToolTip(VisibleText(adapter.Alias)));
-    // A screen reader gets the tooltip's words, not its markup.
-    Header->setAccessibleDescription(VisibleText(adapter.Alias));
+    showCaption();
     setAccessibleName(tr("%1 traffic").arg(name));
     cbUnits->setAccessibleName(tr("Units of %1").arg(name));
     cbUnits->setAccessibleDescription(cbUnits->accessibleName());  // on Linux the name is the value

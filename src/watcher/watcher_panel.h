@@ -45,6 +45,9 @@ public:
     // Also names the panel: the caption, its tooltip (the alias) and what
     // screen readers say.
     void SetAdapter(const TAdapter& adapter);
+    // A word on what it watches, after its name on the caption bar and in
+    // its tooltip (an application's limit); "" for none.
+    void SetNote(const QString& note);
     int Units() const;
     void SetUnits(int units);
     // Samples every period from now on, on the beat all timers of that
@@ -117,7 +120,9 @@ private:
     // screen reader listens, they are written only when a cell is painted.
     std::array<QString, 8> FCellTexts;
     bool FCellsBehind = false;
+    void showCaption();
     QMenu* FGraphMenu = nullptr;
+    QString FNote;
     std::vector<TPixmap> FPicture, FPicture2x;  // a picture of its own, when set
     TColor FDownloadColor = rgbColor(0xA6, 0xCA, 0xF0);
     TColor FUploadColor = rgbColor(0x00, 0xFF, 0x00);

@@ -109,8 +109,8 @@ TEST_F(OutsideNamesTest, VisibleTextShowsBidiControls) {
 TEST_F(OutsideNamesTest, TheApplicationsWindow) {
     std::vector<TTrafficRow> rows;
     for (const std::string& name : names) {
-        rows.push_back({TRowKind::Application, name, {1, 1, 1, 1}, {}});
-        rows.push_back({TRowKind::SystemService, name, {1, 1, 1, 1}, {}});
+        rows.push_back({TRowKind::Application, name, {1, 1, 1, 1}, {}, {}});
+        rows.push_back({TRowKind::SystemService, name, {1, 1, 1, 1}, {}, {}});
     }
     TApplicationsWindow w(nullptr, [&](const std::atomic<bool>&) { return TAppNetReply{TAppNetAnswer{"1", rows}}; });
     QSignalSpy shown(&w, &TApplicationsWindow::Answered);
