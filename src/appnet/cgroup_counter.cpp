@@ -220,13 +220,9 @@ std::uint64_t monotonicNs() {
     return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-// The most credit a bucket holds: a tenth of a second, and never less
-// than two of the largest packets a hook sees (a GSO packet of 64 KB), or
-// such a packet could never pass.
-std::uint64_t burstNs(std::uint64_t rate) {
-    constexpr std::uint64_t kSecond = 1'000'000'000ULL, kLargest = 2 * 65536;
-    return std::max<std::uint64_t>(kSecond / 2, kLargest * kSecond / rate);
-}
+// The most credit a bucket holds: half a second of its rate. (A packet
+// larger than that still passes on any credit, and is paid for after.)
+constexpr std::uint64_t kBurstNs = 500'000'000ULL;
 
 }  // namespace
 
@@ -241,8 +237,8 @@ bool TCgroupTrafficCounter::SetLimit(std::uint32_t slot, std::uint64_t receivedR
         vx_appnet_bucket bucket{};
         if (keepDrops) bpf_map_lookup_elem_flags(map, &key, &bucket, BPF_F_LOCK);
         bucket.rate = direction == VX_APPNET_IN ? receivedRate : sentRate;
-        bucket.burst_ns = bucket.rate ? burstNs(bucket.rate) : 0;
-        bucket.credit_ns = bucket.burst_ns;
+        bucket.burst_ns = bucket.rate ? kBurstNs : 0;
+        bucket.credit_ns = 0;  // from the moment it is set, no burst ahead
         bucket.stamp = now;
         if (!keepDrops) bucket.dropped_bytes = bucket.dropped_packets = 0;
         ok = bpf_map_update_elem(map, &key, &bucket, BPF_F_LOCK) == 0 && ok;

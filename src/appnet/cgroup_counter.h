@@ -76,8 +76,8 @@ public:
     std::optional<std::vector<TSocketLinkTraffic>> ReadLinks() const;
 
     // Limits, by slot (0..kLimitSlots-1): the bytes a second each direction
-    // may pass (0: not limited that way). A new rate starts with a full
-    // bucket; `keepDrops` keeps what the slot dropped so far.
+    // may pass (0: not limited that way). A new rate starts with an empty
+    // bucket (no burst past it); `keepDrops` keeps what the slot dropped so far.
     static constexpr std::uint32_t kLimitSlots = 1024;
     bool SetLimit(std::uint32_t slot, std::uint64_t receivedRate, std::uint64_t sentRate, bool keepDrops);
     // The packets of sockets in `cgroup` go through the slot's buckets

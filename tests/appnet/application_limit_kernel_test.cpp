@@ -5,10 +5,22 @@
 // runs free; taking the limit away frees it; only its owner can set, take
 // or see it; the programs go when the service ends. Needs root, BPF and
 // iperf3.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
+#include <QTreeWidget>
+#include <fstream>
 
 #include "appnet_service_fixture.h"
+#include "appnet_view/applications_window.h"
+#include "appnet_view/limit_dialog.h"
+#include "persistence/ini_storage.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "watcher/watcher_panel.h"
 
 namespace vx {
 namespace {
@@ -261,6 +273,145 @@ TEST_F(ApplicationLimitKernelTest, ALimitEndsWithItsApplication) {
     ASSERT_EQ(::mkdir(scope.c_str(), 0755), 0);
     runIn("app-test-delta-1.scope", [] { sendUdp(1, 100); });
     EXPECT_FALSE(rowNow(TRowKind::Application, "delta").value().Limit);
+}
+
+// The limits as the user sets them in Vantrix: from the limit dialog, kept
+// in the settings file by application, shown on the row and the watcher
+// with the rate that passed it, and set again when the application and the
+// counter service start again, and at Vantrix's next start.
+class ApplicationLimitKeptTest : public AppNetServiceFixture {
+protected:
+    void SetUp() override {
+        AppNetServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        LayoutStorage = std::make_shared<TLayoutManagerINIStorage>();
+        LayoutStorage->SetFileName(FDir.file("vantrix.ini"));
+        TMainWindow::AppNetSocket = FSocket;
+    }
+    void TearDown() override {
+        TMainWindow::AppNetSocket = kAppNetSocket;
+        LayoutStorage.reset();
+        AppNetServiceFixture::TearDown();
+    }
+    // The service's limit on alpha, asked now.
+    std::optional<TRowLimit> alphaLimit() {
+        const TAppNetAnswer now = answer();
+        const TTrafficRow* alpha = rowOf(now, TRowKind::Application, "alpha");
+        return alpha ? alpha->Limit : std::nullopt;
+    }
+    bool waitForAlphaLimit(bool limited, int ms = 8000) {
+        return QTest::qWaitFor([&] { return alphaLimit().has_value() == limited; }, ms);
+    }
+};
+
+TEST_F(ApplicationLimitKeptTest, ALimitIsSetFromItsDialogShownHonestlyAndSetAgainAfterEveryRestart) {
+    constexpr std::uint64_t kAlphaLimit = 50 << 10;  // alpha sends 102,800 B/s
+    startSender("app-test-alpha-1.scope", 10);
+    {
+        TMainWindow w;
+        w.show();
+        w.Applications().SetWatched(TRowKind::Application, "alpha", true);
+        Tfrm_vx_Watcher* panel = w.Applications().PanelOf(TRowKind::Application, "alpha");
+        ASSERT_TRUE(panel);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Figures().Unavailable; }, 5000));
+
+        // "Limit...": upload at most 50 KB/s, download left alone.
+        w.Applications().AskLimit(TRowKind::Application, "alpha", &w);
+        auto* dialog = w.findChild<TLimitDialog*>();
+        ASSERT_TRUE(dialog);
+        EXPECT_FALSE(dialog->cbDownload->isChecked());
+        dialog->cbUpload->setChecked(true);
+        dialog->cbUploadUnit->setCurrentIndex(0);  // KB/s
+        dialog->sbUpload->setValue(50);
+        dialog->accept();
+        ASSERT_TRUE(waitForAlphaLimit(true));
+        const std::optional<TRowLimit> set = alphaLimit();
+        EXPECT_EQ(set->SentRate, kAlphaLimit);
+        EXPECT_EQ(set->ReceivedRate, 0u);
+        std::ifstream stored(FDir.file("vantrix.ini"));
+        const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("[ApplicationLimits]"), std::string::npos) << text;
+        EXPECT_NE(text.find("1=0 51200 app:alpha"), std::string::npos) << text;
+
+        // The watcher shows what passed the limit, and says it is limited
+        // (past the half second of credit a new limit starts with).
+        QTest::qWait(1500);
+        std::vector<double> rates;
+        std::uint64_t beat = panel->Timer.Beat();
+        for (const auto until = std::chrono::steady_clock::now() + 8s; std::chrono::steady_clock::now() < until;) {
+            QTest::qWait(20);
+            if (panel->Timer.Beat() == beat) continue;
+            beat = panel->Timer.Beat();
+            rates.push_back(panel->Figures().UploadRate);
+        }
+        ASSERT_GE(rates.size(), 6u);
+        std::sort(rates.begin() + 2, rates.end());
+        const double median = rates[2 + (rates.size() - 2) / 2];
+        std::printf("alpha sends 102800 B/s, limited to %llu: its watcher shows %.0f B/s\n",
+                    static_cast<unsigned long long>(kAlphaLimit), median);
+        EXPECT_NEAR(median, static_cast<double>(kAlphaLimit), 0.1 * kAlphaLimit);
+        EXPECT_TRUE(panel->Header->Caption().contains(QStringLiteral("50.00 KB/s"))) << panel->Header->Caption().toStdString();
+
+        // The Applications window: the limit on the row, the drops in its tooltip.
+        TApplicationsWindow* window = w.ShowApplications();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QTreeWidgetItem* row = window->RowOf(TRowKind::Application, "alpha");
+            return row && !row->text(TApplicationsWindow::colLimit).isEmpty();
+        }, 5000));
+        QTreeWidgetItem* row = window->RowOf(TRowKind::Application, "alpha");
+        EXPECT_EQ(row->text(TApplicationsWindow::colLimit), QStringLiteral("↑ 50.00 KB/s"));
+        EXPECT_TRUE(row->font(TApplicationsWindow::colName).italic());
+        EXPECT_TRUE(row->toolTip(TApplicationsWindow::colLimit).contains(QStringLiteral("packets coming in")));
+        EXPECT_GT(alphaLimit()->DroppedSent, 0u);
+
+        // The service restarts (a new instance holds no limit): set again.
+        stop();
+        start();
+        ASSERT_TRUE(waitForAlphaLimit(true)) << "not set again after the service restarted";
+        // The application ends (the service drops its limit) and starts again.
+        stopSenders();
+        std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(::rmdir((FUser + "/app-test-alpha-1.scope").c_str()), 0);
+        ASSERT_TRUE(waitForAlphaLimit(false));
+        ASSERT_EQ(::mkdir((FUser + "/app-test-alpha-1.scope").c_str(), 0755), 0);
+        startSender("app-test-alpha-1.scope", 10);
+        ASSERT_TRUE(waitForAlphaLimit(true)) << "not set again after the application started again";
+        window->close();
+    }
+    // Vantrix starts again against a service that holds nothing.
+    stop();
+    start();
+    ASSERT_FALSE(alphaLimit());
+    {
+        TMainWindow w;
+        w.show();
+        ASSERT_TRUE(waitForAlphaLimit(true)) << "not set again at Vantrix's start";
+        // "Remove Limit": forgotten and taken away.
+        w.Applications().Limits().Remove(TRowKind::Application, "alpha");
+        ASSERT_TRUE(waitForAlphaLimit(false));
+        EXPECT_FALSE(w.Applications().Limits().Of(TRowKind::Application, "alpha"));
+    }
+    std::ifstream stored(FDir.file("vantrix.ini"));
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("51200 app:alpha"), std::string::npos) << text;
+}
+
+// Without the service, the dialog's limit is kept and the user is told why
+// it is not set yet, in one sentence.
+TEST_F(ApplicationLimitKeptTest, WithoutTheServiceTheLimitIsKeptAndTheWindowSaysWhy) {
+    stop();
+    TMainWindow w;
+    w.show();
+    TApplicationsWindow* window = w.ShowApplications();
+    w.Applications().Limits().Set(TRowKind::Application, "alpha", {2048, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->LimitMessage->isVisible(); }, 5000));
+    EXPECT_EQ(window->LimitMessage->text(),
+              QStringLiteral("The counter service does not answer: the limit is kept and set when it runs."));
+    EXPECT_TRUE(w.Applications().Limits().Of(TRowKind::Application, "alpha"));
+    // The service comes, and sees the application: the kept limit is set.
+    start();
+    runIn("app-test-alpha-1.scope", [] { sendUdp(1, 100); });
+    ASSERT_TRUE(waitForAlphaLimit(true));
 }
 
 }  // namespace

@@ -98,19 +98,24 @@ static __always_inline int withinLimit(__u64 cgroup, __u32 direction, __u32 len)
         // (a GSO packet is up to 64 KB) passes on any credit and is paid
         // for by the time after it, so the mean is kept without dropping
         // whole bursts.
-        __s64 credit = (__s64)b->credit_ns + (__s64)(now > b->stamp ? now - b->stamp : 0);
+        // `now` was read before the lock (no helper may run inside it): a
+        // packet of another CPU may have brought the bucket past it, and
+        // the time is never counted twice.
+        __s64 credit = (__s64)b->credit_ns;
+        if (now > b->stamp) {
+            credit += (__s64)(now - b->stamp);
+            b->stamp = now;
+        }
         if (credit > (__s64)b->burst_ns) credit = (__s64)b->burst_ns;
         __s64 cost = (__s64)((__u64)len * VX_SECOND / rate);
         if (credit > 0 || len <= VX_SMALL) {
             credit -= cost;
-            if (credit < -(__s64)b->burst_ns) credit = -(__s64)b->burst_ns;
         } else {
             pass = 0;
             b->dropped_bytes += len;
             b->dropped_packets += 1;
         }
         b->credit_ns = (__u64)credit;
-        b->stamp = now;
     }
     bpf_spin_unlock(&b->lock);
     return pass;
