@@ -211,6 +211,49 @@
     </message>
 </context>
 <context>
+    <name>vx::TApplicationLimits</name>
+    <message>
+        <source>The limits could not be stored: %1</source>
+        <translation>Limity nebylo možné uložit: %1</translation>
+    </message>
+    <message>
+        <source>A limit must lie between 1 KB/s and 10 GB/s.</source>
+        <translation>Limit musí být mezi 1 KB/s a 10 GB/s.</translation>
+    </message>
+    <message>
+        <source>Only an application, a service or a session can be limited.</source>
+        <translation>Omezit lze jen aplikaci, službu nebo sezení.</translation>
+    </message>
+    <message>
+        <source>Only the system&apos;s administrator can limit %1.</source>
+        <translation>Jen správce systému může omezit %1.</translation>
+    </message>
+    <message>
+        <source>%1 is not running: its limit is set when it starts.</source>
+        <translation>%1 neběží: limit se nastaví, až se spustí.</translation>
+    </message>
+    <message>
+        <source>You hold as many limits as a user may (64): remove one first.</source>
+        <translation>Máte tolik limitů, kolik smí mít jeden uživatel (64): nejprve jeden odstraňte.</translation>
+    </message>
+    <message>
+        <source>The counter service holds as many limits as it can.</source>
+        <translation>Služba počítadla už drží tolik limitů, kolik může.</translation>
+    </message>
+    <message>
+        <source>The counter service did not take the limit of %1.</source>
+        <translation>Služba počítadla nepřijala limit pro %1.</translation>
+    </message>
+    <message>
+        <source>Limits need Vantrix&apos;s counter service, which is not installed here.</source>
+        <translation>Limity potřebují službu počítadla Vantrixu, která zde není nainstalována.</translation>
+    </message>
+    <message>
+        <source>The counter service does not answer: the limit is kept and set when it runs.</source>
+        <translation>Služba počítadla neodpovídá: limit zůstává uložen a nastaví se, až poběží.</translation>
+    </message>
+</context>
+<context>
     <name>vx::TApplicationWatchers</name>
     <message>
         <source>&amp;Stop Watching</source>
@@ -219,6 +262,18 @@
     <message>
         <source>The watched applications could not be stored: %1</source>
         <translation>Sledované aplikace nelze uložit: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Limit...</source>
+        <translation>&amp;Omezit...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Limit</source>
+        <translation>&amp;Zrušit limit</translation>
+    </message>
+    <message>
+        <source>limited to %1</source>
+        <translation>omezeno na %1</translation>
     </message>
 </context>
 <context>
@@ -295,6 +350,24 @@
         <source>&amp;Watch</source>
         <translation>&amp;Sledovat</translation>
     </message>
+    <message>
+        <source>Limit</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>&amp;Limit...</source>
+        <translation>&amp;Omezit...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Limit</source>
+        <translation>&amp;Zrušit limit</translation>
+    </message>
+    <message>
+        <source>Limited: %1
+Dropped by the limit: %2 packets coming in, %3 going out</source>
+        <translation>Omezeno: %1
+Zahozeno limitem: %2 příchozích, %3 odchozích paketů</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAutostart</name>
@@ -339,6 +412,41 @@
     <message>
         <source>Upload</source>
         <translation>Odesílání</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TLimitDialog</name>
+    <message>
+        <source>Limit %1</source>
+        <translation>Omezit %1</translation>
+    </message>
+    <message>
+        <source>The most %1 may use of the network. What is over it is dropped, so that its connections slow down.</source>
+        <translation>Kolik smí %1 nejvýše využívat síť. Co je nad tím, se zahodí, takže se jeho spojení zpomalí.</translation>
+    </message>
+    <message>
+        <source>&amp;Download at most</source>
+        <translation>&amp;Stahování nejvýše</translation>
+    </message>
+    <message>
+        <source>Download limit</source>
+        <translation>Limit stahování</translation>
+    </message>
+    <message>
+        <source>Unit of the download limit</source>
+        <translation>Jednotka limitu stahování</translation>
+    </message>
+    <message>
+        <source>&amp;Upload at most</source>
+        <translation>&amp;Odesílání nejvýše</translation>
+    </message>
+    <message>
+        <source>Upload limit</source>
+        <translation>Limit odesílání</translation>
+    </message>
+    <message>
+        <source>Unit of the upload limit</source>
+        <translation>Jednotka limitu odesílání</translation>
     </message>
 </context>
 <context>

@@ -211,6 +211,49 @@
     </message>
 </context>
 <context>
+    <name>vx::TApplicationLimits</name>
+    <message>
+        <source>The limits could not be stored: %1</source>
+        <translation>Die Grenzen konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>A limit must lie between 1 KB/s and 10 GB/s.</source>
+        <translation>Eine Grenze muss zwischen 1 KB/s und 10 GB/s liegen.</translation>
+    </message>
+    <message>
+        <source>Only an application, a service or a session can be limited.</source>
+        <translation>Nur eine Anwendung, ein Dienst oder eine Sitzung kann begrenzt werden.</translation>
+    </message>
+    <message>
+        <source>Only the system&apos;s administrator can limit %1.</source>
+        <translation>Nur der Administrator des Systems kann %1 begrenzen.</translation>
+    </message>
+    <message>
+        <source>%1 is not running: its limit is set when it starts.</source>
+        <translation>%1 läuft nicht: Die Grenze wird gesetzt, sobald es startet.</translation>
+    </message>
+    <message>
+        <source>You hold as many limits as a user may (64): remove one first.</source>
+        <translation>Sie haben so viele Grenzen, wie ein Benutzer haben darf (64): Entfernen Sie zuerst eine.</translation>
+    </message>
+    <message>
+        <source>The counter service holds as many limits as it can.</source>
+        <translation>Der Zähldienst hält schon so viele Grenzen, wie er kann.</translation>
+    </message>
+    <message>
+        <source>The counter service did not take the limit of %1.</source>
+        <translation>Der Zähldienst hat die Grenze für %1 nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Limits need Vantrix&apos;s counter service, which is not installed here.</source>
+        <translation>Grenzen brauchen den Zähldienst von Vantrix, der hier nicht installiert ist.</translation>
+    </message>
+    <message>
+        <source>The counter service does not answer: the limit is kept and set when it runs.</source>
+        <translation>Der Zähldienst antwortet nicht: Die Grenze wird behalten und gesetzt, sobald er läuft.</translation>
+    </message>
+</context>
+<context>
     <name>vx::TApplicationWatchers</name>
     <message>
         <source>&amp;Stop Watching</source>
@@ -219,6 +262,18 @@
     <message>
         <source>The watched applications could not be stored: %1</source>
         <translation>Die beobachteten Anwendungen konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Limit...</source>
+        <translation>Be&amp;grenzen...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Limit</source>
+        <translation>Grenze &amp;aufheben</translation>
+    </message>
+    <message>
+        <source>limited to %1</source>
+        <translation>begrenzt auf %1</translation>
     </message>
 </context>
 <context>
@@ -295,6 +350,24 @@
         <source>&amp;Watch</source>
         <translation>&amp;Beobachten</translation>
     </message>
+    <message>
+        <source>Limit</source>
+        <translation>Grenze</translation>
+    </message>
+    <message>
+        <source>&amp;Limit...</source>
+        <translation>Be&amp;grenzen...</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Limit</source>
+        <translation>Grenze &amp;aufheben</translation>
+    </message>
+    <message>
+        <source>Limited: %1
+Dropped by the limit: %2 packets coming in, %3 going out</source>
+        <translation>Begrenzt: %1
+Von der Grenze verworfen: %2 eingehende, %3 ausgehende Pakete</translation>
+    </message>
 </context>
 <context>
     <name>vx::TAutostart</name>
@@ -339,6 +412,41 @@
     <message>
         <source>Upload</source>
         <translation>Upload</translation>
+    </message>
+</context>
+<context>
+    <name>vx::TLimitDialog</name>
+    <message>
+        <source>Limit %1</source>
+        <translation>%1 begrenzen</translation>
+    </message>
+    <message>
+        <source>The most %1 may use of the network. What is over it is dropped, so that its connections slow down.</source>
+        <translation>Wie viel %1 vom Netzwerk höchstens nutzen darf. Was darüber liegt, wird verworfen, sodass seine Verbindungen langsamer werden.</translation>
+    </message>
+    <message>
+        <source>&amp;Download at most</source>
+        <translation>&amp;Download höchstens</translation>
+    </message>
+    <message>
+        <source>Download limit</source>
+        <translation>Download-Grenze</translation>
+    </message>
+    <message>
+        <source>Unit of the download limit</source>
+        <translation>Einheit der Download-Grenze</translation>
+    </message>
+    <message>
+        <source>&amp;Upload at most</source>
+        <translation>&amp;Upload höchstens</translation>
+    </message>
+    <message>
+        <source>Upload limit</source>
+        <translation>Upload-Grenze</translation>
+    </message>
+    <message>
+        <source>Unit of the upload limit</source>
+        <translation>Einheit der Upload-Grenze</translation>
     </message>
 </context>
 <context>

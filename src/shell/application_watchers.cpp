@@ -122,7 +122,7 @@ void TApplicationWatchers::open(TRowKind kind, const std::string& id) {
             items << limit << remove;
         }
         return items;
-    });
+    }, false);  // the graph's menu is about the application; the window's menu is on the caption bar
     QIcon icon = kind == TRowKind::Application ? TrafficRowIcon(iconName, FDataDirs) : QIcon();
     if (icon.isNull()) icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
     panel->SetPicture(pictureOf(icon, 16), pictureOf(icon, 32));

@@ -56,7 +56,7 @@ TTrafficMeter::THost TWatcherStack::HostOf(const Tfrm_vx_Watcher* w) const {
 }
 
 Tfrm_vx_Watcher* TWatcherStack::Open(TTrafficMeter::THost host, const TAdapter& adapter, const TAdapter& shown,
-                                     const QString& objectName, const TOwnItems& ownItems) {
+                                     const QString& objectName, const TOwnItems& ownItems, bool windowMenu) {
     auto* w = new Tfrm_vx_Watcher(FArea, FMeter, host);
     FWatchers.push_back(w);
     FHosts.push_back(host);
@@ -78,9 +78,12 @@ Tfrm_vx_Watcher* TWatcherStack::Open(TTrafficMeter::THost host, const TAdapter& 
         usage->setEnabled(static_cast<bool>(FUsageOf));
         own.append(usage);
     }
-    auto* separator = new QAction(w);
-    separator->setSeparator(true);
-    w->SetMenus(FCaptionMenu, own + QList<QAction*>{separator} + FCaptionMenu->actions());
+    if (windowMenu) {
+        auto* separator = new QAction(w);
+        separator->setSeparator(true);
+        own += QList<QAction*>{separator} + FCaptionMenu->actions();
+    }
+    w->SetMenus(FCaptionMenu, own);
     w->ApplyColors();
     w->SetUnits(FUnits);
     w->StartSampling(FPeriod);

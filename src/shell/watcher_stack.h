@@ -46,11 +46,12 @@ public:
     TTrafficMeter::THost HostOf(const Tfrm_vx_Watcher* w) const;
     // A new panel on `adapter` of `host`, on top of the others; `shown` is
     // the adapter as the panel names it. ownItems: the items the graph's
-    // menu shows first (made for the panel); the usage of its interface
-    // when none.
+    // menu shows first (made for the panel), then the window's menu; with
+    // none, the usage of its interface. A panel of its own items alone
+    // (`windowMenu` false) keeps the window's menu on its caption bar.
     using TOwnItems = std::function<QList<QAction*>(Tfrm_vx_Watcher*)>;
     Tfrm_vx_Watcher* Open(TTrafficMeter::THost host, const TAdapter& adapter, const TAdapter& shown,
-                          const QString& objectName, const TOwnItems& ownItems = {});
+                          const QString& objectName, const TOwnItems& ownItems = {}, bool windowMenu = true);
     void Close(Tfrm_vx_Watcher* w);
     // The panels of hosts from `first` on close.
     void CloseHostsFrom(TTrafficMeter::THost first);

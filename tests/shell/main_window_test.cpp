@@ -541,7 +541,12 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInEveryLanguage) {
         auto w = shown();
         w->List().Tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
         ASSERT_EQ(w->Watchers().size(), 1u);
-        std::vector<const QMenu*> menus{test::Menu(*w, "PopupMenu1"), w->Watchers()[0]->findChild<QMenu*>("GraphMenu")};
+        // An application's watcher: Stop Watching, Limit..., Remove Limit too.
+        w->Applications().SetWatched(TRowKind::Application, "org.example.Editor", true);
+        const Tfrm_vx_Watcher* application = w->Applications().PanelOf(TRowKind::Application, "org.example.Editor");
+        ASSERT_TRUE(application);
+        std::vector<const QMenu*> menus{test::Menu(*w, "PopupMenu1"), w->Watchers()[0]->findChild<QMenu*>("GraphMenu"),
+                                        application->findChild<QMenu*>("GraphMenu")};
         QSet<QChar> barKeys;
         for (QAction* top : w->menuBar()->actions()) {
             const QChar k = key(top->text());
@@ -569,6 +574,7 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInEveryLanguage) {
                 }
             }
         }
+        w->Applications().SetWatched(TRowKind::Application, "org.example.Editor", false);
         w.reset();
         RemoveTranslations();
     }
