@@ -21,7 +21,8 @@ constexpr double kKilo = 1024.0, kMega = 1024.0 * 1024.0;
 void fitToUnit(QDoubleSpinBox* spin, const QComboBox* unit) {
     const bool mega = unit->currentIndex() == 1;
     spin->setDecimals(mega ? 2 : 0);
-    spin->setRange(mega ? 0.01 : 1.0, std::floor(static_cast<double>(kMaxLimitRate) / (mega ? kMega : kKilo)));
+    const double steps = mega ? 100.0 : 1.0;  // of the shown decimals
+    spin->setRange(mega ? 0.01 : 1.0, std::floor(static_cast<double>(kMaxLimitRate) / (mega ? kMega : kKilo) * steps) / steps);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ void TApplicationLimits::Set(TRowKind kind, const std::string& id, TLimit limit)
     const TKey key{kind, id};
     FKept[key] = limit;
     FRefusedIn.erase(key);
+    FNextTry.erase(key);
     store();
     updateChecking();
     send(key, true);
@@ -75,6 +76,7 @@ void TApplicationLimits::Remove(TRowKind kind, const std::string& id) {
 void TApplicationLimits::send(const TKey& key, bool fromUser) {
     const TLimit& limit = FKept.at(key);
     FSending.insert(key);
+    FNextTry[key] = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckMs / 2);
     FSender->Send({false, key.first, key.second, limit.ReceivedRate, limit.SentRate},
                   [this, key, fromUser](const TLimitRequest& request, const TLimitReply& reply) {
                       // Back on the owner's thread; a reply after the owner went is dropped with it.
@@ -93,7 +95,10 @@ void TApplicationLimits::replied(const TLimitRequest& request, const TLimitReply
         return;
     }
     if (request.Remove) return;  // a service that is not there holds no limit either
-    if (reply.Refusal == TLimitRefusal::NotRunning) return;  // kept: set when it starts
+    if (reply.Refusal == TLimitRefusal::NotRunning) {  // kept: set when it starts
+        FNextTry[key] = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        return;
+    }
     if (reply.Refusal) FRefusedIn[key] = FFeed.Links().Instance();
     if (fromUser) emit Problem(LimitRefusalText(reply, QString::fromStdString(request.Id)));
 }
@@ -103,6 +108,8 @@ void TApplicationLimits::Check() {
     if (!latest.Answer) return;
     for (const auto& [key, limit] : FKept) {
         if (FSending.contains(key)) continue;
+        if (const auto next = FNextTry.find(key); next != FNextTry.end() && std::chrono::steady_clock::now() < next->second)
+            continue;
         if (const auto refused = FRefusedIn.find(key); refused != FRefusedIn.end()) {
             if (refused->second == latest.Answer->Instance) continue;
             FRefusedIn.erase(refused);  // a new service: worth asking again

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,6 +70,10 @@ private:
     std::map<TKey, TLimit> FKept;
     std::set<TKey> FSending;                  // a request under way
     std::map<TKey, std::string> FRefusedIn;  // refused by this instance of the service: not asked again
+    // Not sent again before then: an answer asked just before a limit took
+    // effect does not send it again, nor does a system service's row (whose
+    // answer does not say whether it runs) that is not running.
+    std::map<TKey, std::chrono::steady_clock::time_point> FNextTry;
     QTimer FCheckTimer;
     std::unique_ptr<TLimitSender> FSender;  // last: it ends first
 };
