@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The screenshot of a limited application's watcher: a private X desktop
+# (Xvfb, icewm), the counter service of BUILD, and two applications'
+# scopes that send to loopback as fast as they can; Vantrix keeps the
+# backup's limit (2 MB/s up) in its settings and sets it once it sees the
+# backup running, so that its graph steps down to the limit while the
+# browser beside it runs free.
+#   sudo scripts/limited_application_screenshot.sh BUILD OUT_FOLDER
+# Saves OUT/limited-application.png. Needs root (the counter service, cgroups).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:?build folder}")
+out=$(realpath -m "${2:?output folder}")
+mkdir -p "$out"
+[ "$(id -u)" = 0 ] || { echo "needs root (the counter service, cgroups)" >&2; exit 1; }
+cgroups=$(findmnt -t cgroup2 -n -o TARGET | head -n1)
+[ -n "$cgroups" ] || { echo "no cgroup v2 hierarchy" >&2; exit 1; }
+
+work=$(mktemp -d)
+source scripts/x_desktop.sh
+slice="$cgroups/user.slice/user-0.slice/vx-shots-$$.slice"
+pids=()
+cleanup() {
+  kill "${pids[@]}" 2>/dev/null || true
+  wait "${pids[@]}" 2>/dev/null || true
+  kill "${x_desktop_pids[@]}" 2>/dev/null || true
+  for scope in "$slice"/*.scope; do rmdir "$scope" 2>/dev/null || true; done
+  rmdir "$slice" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_x_desktop "$work"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work"
+"$build/src/appnet/vantrix-appnet" >/dev/null 2>&1 &
+pids+=($!)
+
+mkdir -p "$XDG_DATA_HOME/applications" "$XDG_DATA_HOME/icons/hicolor/48x48/apps"
+entry() {
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\nIcon=%s\n' "$2" "$3" >"$XDG_DATA_HOME/applications/$1.desktop"
+}
+icon() {
+  convert -size 48x48 xc:none -fill "$2" -draw 'roundrectangle 4,4 43,43 9,9' -fill white \
+    -draw "$3" "$XDG_DATA_HOME/icons/hicolor/48x48/apps/$1.png"
+}
+icon vx-shots-browser '#2f6fd0' 'circle 24,24 24,12'
+icon vx-shots-backup '#2e9d5b' 'rectangle 14,20 34,30'
+entry org.example.Browser "Web Browser" vx-shots-browser
+entry org.example.Backup "Backup" vx-shots-backup
+# An application: a scope that sends 60 KB datagrams to loopback, PER of
+# them every 100 ms.
+sender() {
+  mkdir -p "$slice/app-shots-$1-1.scope"
+  (
+    echo "$BASHPID" >"$slice/app-shots-$1-1.scope/cgroup.procs"
+    exec python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+data, per, at = b"x" * 60000, int(sys.argv[1]), time.monotonic()
+while True:
+    for _ in range(per):
+        try: s.sendto(data, ("127.0.0.1", 9))
+        except OSError: pass
+    at += 0.1
+    time.sleep(max(0, at - time.monotonic()))' "$2"
+  ) &
+  pids+=($!)
+}
+sender org.example.Browser 8    # 4.8 MB/s
+sender org.example.Backup 10    # 6 MB/s, limited to 2 MB/s
+
+settings="$XDG_CONFIG_HOME/Vantrix/Vantrix/vantrix.ini"
+mkdir -p "$(dirname "$settings")"
+{
+  printf '[Twnd_vx_Main]\nPos=200,20\nSize=500,560\nState=0\nStyle=3\nLayoutReadOnly=0\n\n'
+  printf '[Twnd_vx_Main\\acPersistent]\nChecked=1\n\n'
+  printf '[Settings]\nUnits=0\nPeriod=0\n\n'
+  printf '[WatchedApplications]\nCount=2\n1=app:org.example.Browser\n2=app:org.example.Backup\n\n'
+  printf '[ApplicationLimits]\nCount=1\n1=0 2097152 app:org.example.Backup\n'
+} >"$settings"
+
+"$build/src/shell/vantrix" >/dev/null 2>&1 &
+app=$!
+pids+=($app)
+win=$(wait_for_window Vantrix)
+sleep 40
+save_frame "$win" "$out/limited-application.png"
+echo "saved $out/limited-application.png"
