@@ -6,7 +6,9 @@
 # backup running, so that its graph steps down to the limit while the
 # browser beside it runs free.
 #   sudo scripts/limited_application_screenshot.sh BUILD OUT_FOLDER
-# Saves OUT/limited-application.png. Needs root (the counter service, cgroups).
+# Saves OUT/limited-application.png, OUT/limited-application-row.png (the
+# Applications window with the limited row) and OUT/limit-dialog.png (its
+# Limit... dialog). Needs root (the counter service, cgroups).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:?build folder}")
@@ -86,3 +88,23 @@ win=$(wait_for_window Vantrix)
 sleep 40
 save_frame "$win" "$out/limited-application.png"
 echo "saved $out/limited-application.png"
+press_keys "$win" alt+v
+sleep 0.5
+xdotool key b
+apps=$(wait_for_window Applications)
+sleep 3
+# The backup's row (sorted by name) selected.
+xdotool mousemove --window "$apps" 80 44 click 1
+sleep 0.5
+xdotool key --window "$apps" Home
+sleep 1
+save_frame "$apps" "$out/limited-application-row.png"
+echo "saved $out/limited-application-row.png"
+# Its context menu from the keyboard, then Limit...
+xdotool key --window "$apps" Menu
+sleep 0.7
+xdotool key l
+dialog=$(wait_for_window "Limit Backup")
+sleep 1
+save_frame "$dialog" "$out/limit-dialog.png"
+echo "saved $out/limit-dialog.png"

@@ -84,8 +84,9 @@ void TApplicationsWindow::build() {
             c, std::max(figureWidth, List->header()->fontMetrics().horizontalAdvance(List->headerItem()->text(c)) + 24));
     }
     // A limit reads "↓ 1.00 MB/s ↑ 512.00 KB/s": as wide as two figures.
+    List->headerItem()->setTextAlignment(colLimit, Qt::AlignRight | Qt::AlignVCenter);
     List->header()->setSectionResizeMode(colLimit, QHeaderView::Fixed);
-    List->header()->resizeSection(colLimit, std::max(figures.horizontalAdvance(QStringLiteral("↓ 8888.88 MB/s  ↑ 8888.88 KB/s")) + 16,
+    List->header()->resizeSection(colLimit, std::max(figures.horizontalAdvance(QStringLiteral("↓ 8888.88 KB/s  ↑ 8888.88 KB/s")) + 16,
                                                      List->header()->fontMetrics().horizontalAdvance(tr("Limit")) + 24));
     List->header()->setSectionResizeMode(colName, QHeaderView::Stretch);
     List->header()->setStretchLastSection(false);
