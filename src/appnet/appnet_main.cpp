@@ -39,13 +39,28 @@ volatile bool gStop = false;
 
 void onSignal(int) { gStop = true; }
 
-// The socket systemd passed (LISTEN_FDS=1 for this process: fd 3).
-int activatedSocket() {
+// The sockets systemd passed (fd 3 on): the clients' Unix socket, and the
+// metrics socket when vantrix-appnet-metrics.socket is enabled (named
+// "metrics" in LISTEN_FDNAMES). -1 for one not passed.
+struct TActivated {
+    int Clients = -1, Metrics = -1;
+};
+TActivated activatedSockets() {
+    TActivated sockets;
     const char* pid = std::getenv("LISTEN_PID");
     const char* fds = std::getenv("LISTEN_FDS");
-    if (!pid || !fds || std::strtol(pid, nullptr, 10) != ::getpid() || std::strcmp(fds, "1") != 0) return -1;
-    ::fcntl(3, F_SETFD, FD_CLOEXEC);
-    return 3;
+    if (!pid || !fds || std::strtol(pid, nullptr, 10) != ::getpid()) return sockets;
+    const long count = std::strtol(fds, nullptr, 10);
+    if (count < 1 || count > 2) return sockets;
+    const char* given = std::getenv("LISTEN_FDNAMES");
+    std::istringstream names(given ? given : "");
+    for (int fd = 3; fd < 3 + count; ++fd) {
+        std::string name;
+        std::getline(names, name, ':');
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        (name == "metrics" ? sockets.Metrics : sockets.Clients) = fd;
+    }
+    return sockets;
 }
 
 int ownSocket() {
@@ -107,8 +122,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantrix-appnet: %s\n", why.c_str());
         return 1;
     }
-    const bool activated = activatedSocket() == 3;
-    const int listener = activated ? 3 : ownSocket();
+    const TActivated sockets = activatedSockets();
+    const bool activated = sockets.Clients >= 0;
+    const int listener = activated ? sockets.Clients : ownSocket();
     if (listener < 0) {
         std::fprintf(stderr, "vantrix-appnet: cannot listen on %s: %s\n", vx::kAppNetSocket, std::strerror(errno));
         return 1;
@@ -125,7 +141,9 @@ int main(int argc, char** argv) {
                            std::chrono::system_clock::now().time_since_epoch()).count()) +
         "." + std::to_string(::getpid());
     vx::TTrafficBook book(*root, vx::ResolveCgroups, vx::CgroupExists);
-    vx::TAppNetServer(listener, counter, book, instance).Run(idle, &gStop);
+    vx::TAppNetServer server(listener, counter, book, instance);
+    if (sockets.Metrics >= 0) server.ServeMetrics(sockets.Metrics);
+    server.Run(idle, &gStop);
     if (!activated) ::unlink(vx::kAppNetSocket);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <map>
 
@@ -167,11 +168,27 @@ std::optional<std::string> TAppNetServer::answer(const TClient& c, const std::st
     return FormatLimitAnswer(FLimits.Take(c.Uid, std::get<TLimitRequest>(*limit), FBook.LiveByRow()));
 }
 
+void TAppNetServer::ServeMetrics(int listener) {
+    FMetrics = std::make_unique<TMetricsEndpoint>(listener, [this] { return metricsText(); });
+}
+
+std::string TAppNetServer::metricsText() {
+    if (TClock::now() - FLastRefresh >= kRefreshBusy) refresh();
+    TSystemWideTraffic wide = FBook.SystemWide();
+    wide.Unattributed = FUnattributed;
+    const TCgroupTraffic lost = FCounter.ReadUnstored();
+    if (lost.ReceivedPackets + lost.SentPackets > 0)
+        wide.Unstored = TTrafficTotals{lost.ReceivedBytes, lost.SentBytes, lost.ReceivedPackets, lost.SentPackets};
+    // The instance begins with the Unix second the counter started.
+    return FormatUnitMetrics(wide, std::strtoll(FInstance.c_str(), nullptr, 10));
+}
+
 void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* stop) {
     FLastActivity = TClock::now();
     while (!(stop && *stop)) {
         const auto now = TClock::now();
-        if (FClients.empty() && FLimits.Empty() && now - FLastActivity >= idle) break;
+        if (FClients.empty() && FLimits.Empty() && !(FMetrics && FMetrics->Busy()) && now - FLastActivity >= idle) break;
+        if (FMetrics) FMetrics->DropStale();
         for (std::size_t i = FClients.size(); i-- > 0;) {
             const TClient& c = FClients[i];
             if (c.Sending() ? now - c.LastSent >= kStalledClient : now - c.LastHeard >= kSilentClient) drop(i);
@@ -183,6 +200,8 @@ void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* sto
         if (now - FLastRefresh >= every) refresh();
         std::vector<pollfd> fds{{FListener, POLLIN, 0}};
         for (const TClient& c : FClients) fds.push_back({c.Fd, static_cast<short>(c.Sending() ? POLLOUT : POLLIN), 0});
+        const std::size_t metricsAt = fds.size();
+        if (FMetrics) FMetrics->AddPollFds(fds);
         const int ready = ::poll(fds.data(), fds.size(), FLimits.Empty() ? 1000 : 250);
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) continue;
@@ -202,6 +221,7 @@ void TAppNetServer::Run(std::chrono::milliseconds idle, const volatile bool* sto
             FLastActivity = TClock::now();
         }
         if (fds[0].revents & POLLIN) accept();
+        if (FMetrics && FMetrics->Handle(fds.data() + metricsAt)) FLastActivity = TClock::now();
     }
     for (const TClient& c : FClients) ::close(c.Fd);
     FClients.clear();

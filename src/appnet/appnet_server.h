@@ -17,6 +17,7 @@
 // application's new cgroup is limited soon.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "appnet/cgroup_counter.h"
 #include "appnet/host_links.h"
 #include "appnet/limit_book.h"
+#include "appnet/metrics_endpoint.h"
 #include "appnet/others_total.h"
 #include "appnet/traffic_book.h"
 
@@ -41,6 +43,10 @@ public:
     // this moment are the start of what is not attributed).
     TAppNetServer(int listener, TCgroupTrafficCounter& counter, TTrafficBook& book, std::string instance,
                   std::string sysClassNet = "/sys/class/net");
+
+    // Serves the machine's traffic per unit over HTTP on `listener` too
+    // (a TCP socket; metrics_endpoint.h).
+    void ServeMetrics(int listener);
 
     // Returns when idle for `idle`, or when `stop` becomes true (signals).
     void Run(std::chrono::milliseconds idle, const volatile bool* stop = nullptr);
@@ -62,6 +68,7 @@ private:
     std::vector<TTrafficRow> rowsFor(uid_t asker);
     // The answer to one whole request line; nothing: the client is to go.
     std::optional<std::string> answer(const TClient& client, const std::string& request);
+    std::string metricsText();
     void accept();
     // false: the client is to go.
     bool read(TClient& client);
@@ -78,6 +85,7 @@ private:
     std::optional<TTrafficTotals> FUnattributed;  // nothing where the kernel cannot tell
     TOthersTotal FOthers;
     TLimitBook FLimits;
+    std::unique_ptr<TMetricsEndpoint> FMetrics;
     std::vector<TClient> FClients;
     TClock::time_point FLastRefresh{}, FLastActivity{};
 };

@@ -141,6 +141,21 @@ std::map<TRowKey, std::vector<std::uint64_t>> TTrafficBook::LiveByRow() const {
     return rows;
 }
 
+TSystemWideTraffic TTrafficBook::SystemWide() const {
+    TSystemWideTraffic wide;
+    const auto add = [&wide](const TCgroupOwner& owner, const TTrafficTotals& totals) {
+        if (owner.Uid)
+            wide.Units["user-" + std::to_string(*owner.Uid) + ".slice"] += totals;
+        else if (owner.Kind == TOwnerKind::SystemService)
+            wide.Units[owner.Id] += totals;
+        else
+            wide.System += totals;
+    };
+    for (const auto& [id, live] : FLive) add(live.Owner, live.Totals);
+    for (const auto& [key, totals] : FGone) add({static_cast<TOwnerKind>(std::get<0>(key)), std::get<1>(key), std::get<2>(key)}, totals);
+    return wide;
+}
+
 std::map<std::uint64_t, std::string> ResolveCgroups(const std::string& root, const std::vector<std::uint64_t>& ids) {
     std::map<std::uint64_t, std::string> found;
     const std::set<std::uint64_t> wanted(ids.begin(), ids.end());

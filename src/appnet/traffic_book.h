@@ -21,6 +21,7 @@
 #include "appnet/cgroup_counter.h"
 #include "appnet/cgroup_owner.h"
 #include "appnet/traffic_rows.h"
+#include "appnet/unit_metrics.h"
 
 namespace vx {
 
@@ -53,6 +54,8 @@ public:
     // The live cgroups of every user's own rows and of the system's
     // services, by row.
     std::map<TRowKey, std::vector<std::uint64_t>> LiveByRow() const;
+    // The whole machine's traffic by unit, every user as their slice.
+    TSystemWideTraffic SystemWide() const;
     // Ended units kept under their own names; past this the smaller half
     // are kept under their owner alone.
     static constexpr std::size_t kMaxEndedNames = 4096;

@@ -124,7 +124,10 @@ protected:
     }
 
     // The service, on a socket made here and handed over as fd 3.
+    // With FMetricsListener (a listening TCP socket) handed over too, as
+    // the metrics socket unit would.
     void start(const char* idleSeconds = "60") {
+        const int metrics = FMetricsListener;
         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un at{};
         at.sun_family = AF_UNIX;
@@ -135,8 +138,14 @@ protected:
         ::chmod(FSocket.c_str(), 0666);
         FService = ::fork();
         if (FService == 0) {
+            const int metricsAside = metrics >= 0 ? ::fcntl(metrics, F_DUPFD, 100) : -1;
             ::dup2(listener, 3);
             ::setenv("LISTEN_FDS", "1", 1);
+            if (metricsAside >= 0) {
+                ::dup2(metricsAside, 4);
+                ::setenv("LISTEN_FDS", "2", 1);
+                ::setenv("LISTEN_FDNAMES", "vantrix-appnet.socket:metrics", 1);
+            }
             ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
             ::setenv("VANTRIX_APPNET_IDLE_SECONDS", idleSeconds, 1);
             ::setenv("RUNTIME_DIRECTORY", FDir.file("runtime").c_str(), 1);
@@ -242,6 +251,7 @@ protected:
     std::vector<pid_t> FSenders;
     std::vector<std::string> FMade;
     pid_t FService = -1;
+    int FMetricsListener = -1;
 };
 
 }  // namespace
