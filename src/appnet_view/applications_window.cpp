@@ -173,7 +173,7 @@ void TApplicationsWindow::showRowMenu(const QPoint& at) {
         connect(limit, &QAction::triggered, this, [this, key] { emit LimitAsked(key.first, key.second); }, Qt::QueuedConnection);
         QAction* remove = menu.addAction(tr("&Remove Limit"));
         remove->setObjectName(QStringLiteral("acRemoveLimitRow"));
-        remove->setEnabled(FLimited[key]);
+        remove->setEnabled(FLimited[key] || (FLimitKept && FLimitKept(key.first, key.second)));
         connect(remove, &QAction::triggered, this, [this, key] { emit RemoveLimitAsked(key.first, key.second); });
         break;
     }

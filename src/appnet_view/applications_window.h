@@ -54,6 +54,9 @@ public:
     void ShowLatest();
     // Which rows are watched (their check boxes follow it).
     void SetWatched(std::function<bool(TRowKind, const std::string&)> watched);
+    // Which rows have a limit kept for them (Remove Limit is offered for
+    // those too, running or not).
+    void SetLimitKept(std::function<bool(TRowKind, const std::string&)> kept) { FLimitKept = std::move(kept); }
     // The row of an application comes into view, selected (when the
     // counter has not listed it yet, once it does).
     void SelectRow(TRowKind kind, const std::string& id);
@@ -102,6 +105,7 @@ private:
     std::map<std::pair<TRowKind, std::string>, TMeterTap> FTaps;
     std::string FShownInstance;  // the counter instance whose rates the taps show
     std::function<bool(TRowKind, const std::string&)> FWatched;
+    std::function<bool(TRowKind, const std::string&)> FLimitKept;
     bool FFilling = false;  // check boxes set by the window, not the user
     std::map<std::pair<TRowKind, std::string>, QTreeWidgetItem*> FRows;
     std::vector<std::string> FDataDirs;

@@ -212,6 +212,7 @@ TApplicationsWindow* TApplicationWatchers::ShowWindow() {
     if (!FApplicationsWindow) {
         FApplicationsWindow = new TApplicationsWindow(FWindow, *FFeed);
         FApplicationsWindow->SetWatched([this](TRowKind k, const std::string& i) { return IsWatched(k, i); });
+        FApplicationsWindow->SetLimitKept([this](TRowKind k, const std::string& i) { return FLimits->Of(k, i).has_value(); });
         connect(FApplicationsWindow, &TApplicationsWindow::WatchChanged, this,
                 [this](TRowKind kind, const std::string& id, bool on) { SetWatched(kind, id, on); });
         connect(FApplicationsWindow, &TApplicationsWindow::LimitAsked, this,
