@@ -22,6 +22,7 @@ command -v iperf3 >/dev/null || { echo "iperf3 is not installed (apt-get install
 
 ns=vxac$$ peer=vxacpeer$$
 source "$(dirname "$0")/../scripts/netns_lab.sh"
+source "$(dirname "$0")/appnet_programs.sh"
 stats_before=$(sysctl -n kernel.bpf_stats_enabled)
 trap 'sysctl -q -w kernel.bpf_stats_enabled="$stats_before" || true; end_lab "$ns" "$peer"' EXIT
 make_veth_pair "$ns" "$peer" vxac0 vxac1 10.243.0
@@ -41,15 +42,6 @@ transfer() {  # CPU seconds the machine spent during one bounded transfer
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 without=$(for _ in $(seq "$runs"); do transfer; echo; done | median)
-programs() {  # the counting programs' run time (ns) and runs so far, summed
-  bpftool prog show -j | python3 -c '
-import json, sys
-t = n = 0
-for p in json.load(sys.stdin):
-    if p.get("name", "").startswith("vx_appnet_"):
-        t += p.get("run_time_ns", 0); n += p.get("run_cnt", 0)
-print(t, n)'
-}
 "$counter" &
 lab_pids+=($!)
 sleep 1

@@ -24,6 +24,7 @@ root=$(awk '$9 == "cgroup2" {print $5; exit}' /proc/self/mountinfo)
 slice=$root/user.slice/user-0.slice/vantrix-bench-$$.slice
 scope=$slice/app-bench-iperf-1.scope
 source "$(dirname "$0")/../scripts/netns_lab.sh"
+source "$(dirname "$0")/appnet_programs.sh"
 stats_before=$(sysctl -n kernel.bpf_stats_enabled)
 cleanup() {
   sysctl -q -w kernel.bpf_stats_enabled="$stats_before" || true
@@ -44,15 +45,6 @@ import socket, sys
 s = socket.socket(socket.AF_UNIX); s.connect("/run/vantrix-appnet.sock")
 s.sendall((sys.argv[1] + "\n").encode()); print(s.recv(4096).decode().strip())
 PY
-}
-programs() {  # the counting programs' run time (ns) and runs so far, summed
-  bpftool prog show -j | python3 -c '
-import json, sys
-t = n = 0
-for p in json.load(sys.stdin):
-    if p.get("name", "").startswith("vx_appnet_"):
-        t += p.get("run_time_ns", 0); n += p.get("run_cnt", 0)
-print(t, n)'
 }
 round() {  # NAME: one transfer from the scope, with its cost
   local before_t before_n after_t after_n rate

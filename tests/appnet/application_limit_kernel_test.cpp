@@ -14,12 +14,9 @@
 #include <QTreeWidget>
 #include <fstream>
 
-#include "appnet_service_fixture.h"
+#include "appnet_window_fixture.h"
 #include "appnet_view/applications_window.h"
 #include "appnet_view/limit_dialog.h"
-#include "persistence/ini_storage.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
 #include "watcher/watcher_panel.h"
 
 namespace vx {
@@ -234,6 +231,21 @@ TEST_F(ApplicationLimitKernelTest, OnlyItsOwnerSetsTakesOrSeesALimit) {
         for (const TTrafficRow& r : seen->Rows) EXPECT_FALSE(r.Limit) << RowKindWord(r.Kind) << ' ' << r.Id;
     }
 
+    // A subtree forged in the user's own slice to look like root's reaches
+    // the user's own forged cgroup, never root's application of that name.
+    const std::string forged = other.substr(0, other.rfind('/')) + "/user.slice/user-0.slice/app-test-alpha-1.scope";
+    ASSERT_TRUE(makeCgroup(forged));
+    runInCgroup(forged, [] { sendUdp(1, 100); });
+    answer();
+    ASSERT_EQ(askAs(4242, "LIMIT app 2048 - alpha\n"), "OK\n");
+    const auto forger = ParseAppNetAnswer(askAs(4242));
+    ASSERT_TRUE(forger && rowOf(*forger, TRowKind::Application, "alpha"));
+    EXPECT_TRUE(rowOf(*forger, TRowKind::Application, "alpha")->Limit);
+    const auto root = ParseAppNetAnswer(askAs(0));
+    ASSERT_TRUE(root && rowOf(*root, TRowKind::Application, "alpha"));
+    EXPECT_FALSE(rowOf(*root, TRowKind::Application, "alpha")->Limit);
+    ASSERT_EQ(askAs(4242, "UNLIMIT app alpha\n"), "OK\n");
+
     // At most 64 limits a user: 64 more applications are limited one by one.
     for (int i = 0; i < 64; ++i) {
         const std::string scope = other + "/app-test-n" + std::to_string(i) + "-1.scope";
@@ -279,20 +291,8 @@ TEST_F(ApplicationLimitKernelTest, ALimitEndsWithItsApplication) {
 // in the settings file by application, shown on the row and the watcher
 // with the rate that passed it, and set again when the application and the
 // counter service start again, and at Vantrix's next start.
-class ApplicationLimitKeptTest : public AppNetServiceFixture {
+class ApplicationLimitKeptTest : public AppNetWindowFixture {
 protected:
-    void SetUp() override {
-        AppNetServiceFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        LayoutStorage = std::make_shared<TLayoutManagerINIStorage>();
-        LayoutStorage->SetFileName(FDir.file("vantrix.ini"));
-        TMainWindow::AppNetSocket = FSocket;
-    }
-    void TearDown() override {
-        TMainWindow::AppNetSocket = kAppNetSocket;
-        LayoutStorage.reset();
-        AppNetServiceFixture::TearDown();
-    }
     // The service's limit on alpha, asked now.
     std::optional<TRowLimit> alphaLimit() {
         const TAppNetAnswer now = answer();

@@ -7,29 +7,14 @@
 #include <algorithm>
 #include <atomic>
 
-#include "appnet_service_fixture.h"
-#include "persistence/ini_storage.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
+#include "appnet_window_fixture.h"
 #include "watcher/watcher_panel.h"
 
 namespace vx {
 namespace {
 
-class ApplicationWatcherKernelTest : public AppNetServiceFixture {
+class ApplicationWatcherKernelTest : public AppNetWindowFixture {
 protected:
-    void SetUp() override {
-        AppNetServiceFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        LayoutStorage = std::make_shared<TLayoutManagerINIStorage>();
-        LayoutStorage->SetFileName(FDir.file("vantrix.ini"));
-        TMainWindow::AppNetSocket = FSocket;
-    }
-    void TearDown() override {
-        TMainWindow::AppNetSocket = kAppNetSocket;
-        LayoutStorage.reset();
-        AppNetServiceFixture::TearDown();
-    }
 
     // The figures of each beat for `seconds`, as the two panels showed them.
     static std::vector<std::pair<TTrafficFigures, TTrafficFigures>> watch(Tfrm_vx_Watcher* a, Tfrm_vx_Watcher* b,
